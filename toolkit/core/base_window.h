@@ -24,6 +24,15 @@ class ofAppBaseWindow {
 
   ofCoreEvents& events() { return events_; }
 
+  // Raises the exit event unless this window already raised it: the close button raises it at
+  // once, and the at-exit handler must not run the application's exit handler a second time.
+  void notifyExitOnce() {
+    if (exitNotified_) return;
+    exitNotified_ = true;
+    events_.notifyExit();
+  }
+
  private:
   ofCoreEvents events_;
+  bool exitNotified_ = false;
 };
