@@ -1,9 +1,8 @@
 // One outline found by the contour finder: its vertices in capture pixels, area and bounds.
 #pragma once
 
-#include <vector>
-
 #include <glm/vec3.hpp>
+#include <vector>
 
 #include "core/rectangle.h"
 
