@@ -17,11 +17,11 @@ bool glewReady = false;
 
 ofAppGLFWWindow* owner(GLFWwindow* w) { return static_cast<ofAppGLFWWindow*>(glfwGetWindowUserPointer(w)); }
 
+// The pointer as the window's events last saw it: querying the pointer instead would give where
+// it is now, ahead of the events still waiting in the queue.
 glm::vec2 cursorOf(GLFWwindow* w) {
-  double x = 0;
-  double y = 0;
-  glfwGetCursorPos(w, &x, &y);
-  return {static_cast<float>(x), static_cast<float>(y)};
+  ofCoreEvents& ev = owner(w)->events();
+  return {ev.getMouseX(), ev.getMouseY()};
 }
 }  // namespace
 
@@ -292,7 +292,10 @@ void ofAppGLFWWindow::draw() {
     glfwSwapBuffers(window_);
   } else if (drawsSinceSizing_ < kClearingDraws) {
     // The first draws after a sizing show plain background: the new area holds no picture yet.
+    // The flush puts the cleared front buffer on screen, where X keeps it; without it the grey
+    // would wait for a later frame's flush.
     renderer_->clear(renderer_->style().bgColor);
+    glFlush();
   } else {
     glFlush();
   }
@@ -358,6 +361,13 @@ void ofAppGLFWWindow::framebufferSized(int width, int height) {
   framebufferWidth_ = width;
   framebufferHeight_ = height;
   drawsSinceSizing_ = 0;
+  // Some drivers (Mesa's software one among them) look at a drawable's size only when a context
+  // is bound to it; binding again makes the next draw use buffers of the new size instead of
+  // drawing into the old ones, which would then be thrown away unseen.
+  if (glfwGetCurrentContext() == window_) {
+    glfwMakeContextCurrent(nullptr);
+    glfwMakeContextCurrent(window_);
+  }
 }
 
 void ofAppGLFWWindow::keyCallback(GLFWwindow* w, int key, int scancode, int action, int mods) {
