@@ -30,7 +30,7 @@ TEST(Ending, SetupSeesTheScreenSizeWhileHiddenAndTheFirstUpdateRunsBeforeTheShow
   ChildProcess probe(kProbe);
   ASSERT_TRUE(probe.waitForLine("draw 2")) << probe.out() << probe.err();
   auto lines = probe.lines();
-  ASSERT_GE(lines.size(), 3u);
+  ASSERT_GE(lines.size(), 4u);
   EXPECT_EQ(lines[0], "setup " + std::to_string(w) + " " + std::to_string(h) + " visible=0");
   EXPECT_EQ(lines[1], "update 1 visible=0");
   EXPECT_EQ(lines[2], "draw 1");
