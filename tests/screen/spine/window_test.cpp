@@ -179,6 +179,15 @@ TEST(Window, XInputReachesTheWindowsEvents) {
   // Button 4 is the wheel: GLFW reports it as a scroll, not a press.
   EXPECT_EQ(withoutRepeats, mice);
 
+  // A held key repeats, and each repeat is a key press of its own.
+  int repeats = 0;
+  auto repeatListener = ev.keyPressed.newListener([&](ofKeyEventArgs& k) {
+    if (k.key == 'b' && k.isRepeat) ++repeats;
+  });
+  ASSERT_EQ(runCommand("xdotool keydown b"), 0);
+  EXPECT_TRUE(pollUntil([&] { return repeats >= 2; }));
+  ASSERT_EQ(runCommand("xdotool keyup b"), 0);
+
   // ESC reached the loop's listener too: it asked the window to close.
   EXPECT_TRUE(o.window->getWindowShouldClose());
   o.window->close();
