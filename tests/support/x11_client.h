@@ -1,5 +1,6 @@
 // Test helper, header only: a small X client that finds a process's top-level window and asks it
-// to close the way a window manager does (WM_DELETE_WINDOW), and reads its place on the screen.
+// to close the way a window manager does (WM_DELETE_WINDOW), and reads its place on the screen
+// and the screen's pixels.
 // Link X11 (find_package(X11), X11::X11). Keys and clicks are better sent with xdotool.
 #pragma once
 
@@ -69,6 +70,16 @@ class X11Client {
     r.height = attrs.height;
     r.viewable = attrs.map_state == IsViewable;
     return r;
+  }
+
+  // The colour shown on the screen at (x, y), as 0xRRGGBB: what a person sees, not what a
+  // context holds.
+  unsigned long screenPixel(int x, int y) {
+    XImage* img = XGetImage(display_, DefaultRootWindow(display_), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!img) return 0;
+    unsigned long p = XGetPixel(img, 0, 0) & 0xffffffUL;
+    XDestroyImage(img);
+    return p;
   }
 
   // Sends the close request a window manager sends when the user clicks the close button.

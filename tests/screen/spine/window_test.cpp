@@ -85,9 +85,15 @@ TEST(Window, FirstThreeDrawsAfterCreationOrSizingEndPlainGrey) {
   ofRunApp(o.window, std::move(o.app));
   auto square = [](int n) { return frontPixel(15 + 20 * n, 15); };
 
+  camp::testing::X11Client x;
+  auto onScreen = [&x](int n) { return x.screenPixel(15 + 20 * n, 15); };
+
   for (int pass = 0; pass < 3; ++pass) {
     camp::testing::runPass();
-    for (int n = 0; n <= pass; ++n) EXPECT_EQ(square(n), kGrey) << "pass " << pass << " square " << n;
+    for (int n = 0; n <= pass; ++n) {
+      EXPECT_EQ(square(n), kGrey) << "pass " << pass << " square " << n;
+      EXPECT_EQ(onScreen(n), 0x3c3c3cUL) << "pass " << pass << " square " << n;
+    }
   }
   camp::testing::runPass();
   camp::testing::runPass();
@@ -95,6 +101,10 @@ TEST(Window, FirstThreeDrawsAfterCreationOrSizingEndPlainGrey) {
   EXPECT_EQ(square(3), kWhite);
   EXPECT_EQ(square(4), kWhite);  // drawing accumulates
   EXPECT_EQ(frontPixel(w - 5, h - 5), kGrey);
+  // The screen shows what the front buffer holds.
+  EXPECT_EQ(onScreen(2), 0x3c3c3cUL);
+  EXPECT_EQ(onScreen(3), 0xffffffUL);
+  EXPECT_EQ(onScreen(4), 0xffffffUL);
 
   int resized = 0;
   auto listener = o.window->events().windowResized.newListener([&](ofResizeEventArgs&) { ++resized; });
