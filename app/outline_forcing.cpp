@@ -1,0 +1,167 @@
+// Building the frame's point list and stepping the particles through it.
+//
+// The fast repel keeps every particle's sum exactly as Particle::repel forms it: each SIMD lane is
+// one particle, the points are visited in list order, and a point that is out of reach adds +0.0f,
+// which leaves any sum unchanged (a sum that starts at +0.0f can never become -0.0f). Work is saved
+// only where no point can count: runs of consecutive list points whose bounding box is far from a
+// whole group of nearby particles are skipped without looking at their points.
+#include "outline_forcing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "core/runner.h"
+
+void buildPointList(const std::vector<ofxCvBlob>& blobs, int nBlobs, int captureWidth,
+                    std::vector<glm::vec2>& pointList) {
+  pointList.clear();
+  // Without a capture width there is nothing to scale from; the list stays empty.
+  if (nBlobs <= 0 || captureWidth <= 0) return;
+  const std::size_t count = std::min(static_cast<std::size_t>(nBlobs), blobs.size());
+  std::size_t total = 0;
+  for (std::size_t i = 0; i < count; ++i) total += blobs[i].points.size();
+  pointList.reserve(total);
+
+  // The width cannot change during the loop, so it is asked once.
+  const float width = static_cast<float>(ofGetWidth());
+  const float r = 1.0f / static_cast<float>(captureWidth);
+  for (std::size_t i = 0; i < count; ++i) {
+    for (const glm::vec3& p : blobs[i].points) pointList.emplace_back((width * p.x) * r, (width * p.y) * r);
+  }
+}
+
+void stepParticlesPlain(std::vector<Particle>& particles, const std::vector<glm::vec2>& pointList,
+                        float speed, float noise) {
+  for (Particle& particle : particles) {
+    const std::vector<glm::vec2> copy = pointList;  // each particle works on its own copy
+    particle.repel(copy);
+    particle.update(speed, noise);
+  }
+}
+
+namespace {
+
+constexpr std::size_t kLanes = 8;
+constexpr std::size_t kBlockSize = 16;
+// A block is skipped when it lies at least this far from the group on one axis. The margin above
+// kRepelRadius absorbs the rounding of that one subtraction: a float difference of 151 or more
+// means every exact point-to-particle difference on that axis exceeds 150, so its float square is
+// at least 22500 and the point cannot pass the distance test.
+constexpr float kSkipMargin = kRepelRadius + 1.0f;
+
+typedef float Floats __attribute__((vector_size(kLanes * sizeof(float))));
+typedef std::int32_t Mask __attribute__((vector_size(kLanes * sizeof(float))));
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// Interleaves the low ten bits of a and b, so that nearby cells get nearby keys.
+std::uint32_t interleave(std::uint32_t a, std::uint32_t b) {
+  std::uint32_t key = 0;
+  for (int bit = 0; bit < 10; ++bit) {
+    key |= ((a >> bit) & 1u) << (2 * bit);
+    key |= ((b >> bit) & 1u) << (2 * bit + 1);
+  }
+  return key;
+}
+
+// A coordinate's cell of 32 pixels, in 0..1023; NaN goes to cell 0, far values to the border.
+std::uint32_t cellOf(float v) {
+  float c = v / 32.0f + 512.0f;
+  if (!(c >= 0.0f)) c = 0.0f;
+  if (c > 1023.0f) c = 1023.0f;
+  return static_cast<std::uint32_t>(c);
+}
+
+}  // namespace
+
+void ParticleStepper::buildBlocks(const std::vector<glm::vec2>& pointList) {
+  blocks_.clear();
+  for (std::size_t begin = 0; begin < pointList.size(); begin += kBlockSize) {
+    Block b{kInf, -kInf, kInf, -kInf, begin, std::min(begin + kBlockSize, pointList.size())};
+    bool unbounded = false;
+    for (std::size_t i = b.begin; i < b.end; ++i) {
+      const glm::vec2& p = pointList[i];
+      if (std::isnan(p.x) || std::isnan(p.y)) unbounded = true;
+      b.minX = std::min(b.minX, p.x);
+      b.maxX = std::max(b.maxX, p.x);
+      b.minY = std::min(b.minY, p.y);
+      b.maxY = std::max(b.maxY, p.y);
+    }
+    // A block with a NaN point is never skipped: the distance tests themselves reject it.
+    if (unbounded) b = Block{-kInf, kInf, -kInf, kInf, b.begin, b.end};
+    blocks_.push_back(b);
+  }
+}
+
+void ParticleStepper::sortParticles(const std::vector<Particle>& particles) {
+  order_.clear();
+  for (std::size_t i = 0; i < particles.size(); ++i) {
+    const glm::vec2& p = particles[i].position;
+    const std::uint64_t key = interleave(cellOf(p.x), cellOf(p.y));
+    order_.push_back(key << 32 | static_cast<std::uint64_t>(i));
+  }
+  std::sort(order_.begin(), order_.end());
+}
+
+void ParticleStepper::repelParticles(std::vector<Particle>& particles,
+                                     const std::vector<glm::vec2>& pointList) {
+  buildBlocks(pointList);
+  sortParticles(particles);
+
+  const std::size_t count = order_.size();
+  for (std::size_t first = 0; first < count; first += kLanes) {
+    // Lanes past the end repeat the group's last particle; their sums are thrown away.
+    std::size_t index[kLanes];
+    Floats x;
+    Floats y;
+    for (std::size_t lane = 0; lane < kLanes; ++lane) {
+      index[lane] = static_cast<std::uint32_t>(order_[std::min(first + lane, count - 1)]);
+      x[lane] = particles[index[lane]].position.x;
+      y[lane] = particles[index[lane]].position.y;
+    }
+    float gMinX = x[0], gMaxX = x[0], gMinY = y[0], gMaxY = y[0];
+    bool bounded = true;
+    for (std::size_t lane = 0; lane < kLanes; ++lane) {
+      bounded = bounded && std::isfinite(x[lane]) && std::isfinite(y[lane]);
+      gMinX = std::min(gMinX, x[lane]);
+      gMaxX = std::max(gMaxX, x[lane]);
+      gMinY = std::min(gMinY, y[lane]);
+      gMaxY = std::max(gMaxY, y[lane]);
+    }
+    // A group with a particle off the finite plane skips nothing.
+    if (!bounded) gMinX = gMinY = -kInf, gMaxX = gMaxY = kInf;
+
+    const Floats bound = Floats{} + kRepelSquaredBound;
+    const Floats factor = Floats{} + kRepelFactor;
+    Floats rx = Floats{};
+    Floats ry = Floats{};
+    for (const Block& b : blocks_) {
+      if (b.minX - gMaxX >= kSkipMargin || gMinX - b.maxX >= kSkipMargin || b.minY - gMaxY >= kSkipMargin ||
+          gMinY - b.maxY >= kSkipMargin) {
+        continue;
+      }
+      for (std::size_t i = b.begin; i < b.end; ++i) {
+        const Floats px = Floats{} + pointList[i].x;
+        const Floats py = Floats{} + pointList[i].y;
+        const Floats dx = x - px;
+        const Floats dy = y - py;
+        const Mask near = (dx * dx + dy * dy) < bound;
+        const Floats tx = (px - x) * factor;
+        const Floats ty = (py - y) * factor;
+        rx = rx + reinterpret_cast<Floats>(reinterpret_cast<Mask>(tx) & near);
+        ry = ry + reinterpret_cast<Floats>(reinterpret_cast<Mask>(ty) & near);
+      }
+    }
+    for (std::size_t lane = 0; lane < kLanes && first + lane < count; ++lane) {
+      particles[index[lane]].repelForce = glm::vec2(rx[lane], ry[lane]);
+    }
+  }
+}
+
+void ParticleStepper::stepParticles(std::vector<Particle>& particles, const std::vector<glm::vec2>& pointList,
+                                    float speed, float noise) {
+  repelParticles(particles, pointList);
+  for (Particle& particle : particles) particle.update(speed, noise);
+}

@@ -1,0 +1,46 @@
+// The second half of the frame update: the kept outlines become one list of window points, then
+// every particle is pushed by those points and moved. It holds no state of its own between frames
+// beyond reusable storage; it does not read the panel (the caller passes speed and noise).
+#pragma once
+
+#include <cstdint>
+#include <glm/vec2.hpp>
+#include <vector>
+
+#include "particle.h"
+#include "vision/blob.h"
+
+// Clears pointList, then appends every point of the first nBlobs blobs, outline after outline,
+// both axes scaled by the window width over captureWidth: (W * p) * (1 / captureWidth) in floats.
+// Storage is reused, so a list no longer than before allocates nothing.
+void buildPointList(const std::vector<ofxCvBlob>& blobs, int nBlobs, int captureWidth,
+                    std::vector<glm::vec2>& pointList);
+
+// The literal reading, kept as the reference the fast path is checked against: for each particle
+// in turn, repel with its own copy of the list (one square root per point), then update.
+void stepParticlesPlain(std::vector<Particle>& particles, const std::vector<glm::vec2>& pointList,
+                        float speed, float noise);
+
+// Steps the particles with results identical to stepParticlesPlain, bit for bit, but fast enough
+// for tens of thousands of points. Keep one per application: its working storage is kept between
+// frames, so once warmed up a frame allocates nothing.
+class ParticleStepper {
+ public:
+  // Repel for every particle (each reads only its own position), then update in vector order.
+  void stepParticles(std::vector<Particle>& particles, const std::vector<glm::vec2>& pointList, float speed,
+                     float noise);
+  // Only the repel half: every particle's repelForce, as Particle::repel would compute it.
+  void repelParticles(std::vector<Particle>& particles, const std::vector<glm::vec2>& pointList);
+
+ private:
+  // A run of consecutive list points and their bounding box.
+  struct Block {
+    float minX, maxX, minY, maxY;
+    std::size_t begin, end;
+  };
+  void buildBlocks(const std::vector<glm::vec2>& pointList);
+  void sortParticles(const std::vector<Particle>& particles);
+
+  std::vector<Block> blocks_;
+  std::vector<std::uint64_t> order_;  // spatial key in the high half, particle index in the low half
+};
