@@ -2,6 +2,7 @@
 #include "video/cv_capture.h"
 
 #include <chrono>
+#include <exception>
 #include <filesystem>
 #include <opencv2/videoio.hpp>
 #include <system_error>
@@ -93,7 +94,9 @@ void ofCvCaptureBackend::run(std::unique_ptr<cv::VideoCapture> capture, double p
     bool ok = false;
     try {
       ok = capture->read(frame) && !frame.empty();
-    } catch (const cv::Exception&) {
+      // Nothing may leave the capture thread: a frame that cannot be handled counts as a failed read.
+      if (ok) deliver_(frame, ofFrameOrder::BGR);
+    } catch (const std::exception&) {
       ok = false;
     }
     if (!ok) {
@@ -107,7 +110,6 @@ void ofCvCaptureBackend::run(std::unique_ptr<cv::VideoCapture> capture, double p
     }
     failedReads = 0;
     backOff = kFirstBackOff;
-    deliver_(frame, ofFrameOrder::BGR);
     if (period > 0) {
       // A file plays at its own rate; a camera's read already waits for the next frame.
       next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(period));
