@@ -123,6 +123,25 @@ TEST(Window, FirstThreeDrawsAfterCreationOrSizingEndPlainGrey) {
   camp::testing::closeWindow(o.window);
 }
 
+TEST(Window, WithBackgroundAutoOnEachFrameStartsClearedAndIsSwappedIn) {
+  Opened o;
+  o.window = camp::testing::openWindow();
+  int draws = 0;
+  o.appRaw->onDraw = [&] {
+    ofSetColor(255, 255, 255, 255);
+    ofDrawRectangle(static_cast<float>(10 + 20 * draws), 10, 10, 10);
+    ++draws;
+  };
+  ofRunApp(o.window, std::move(o.app));
+  EXPECT_TRUE(ofGetBackgroundAuto());
+  camp::testing::X11Client x;
+  for (int pass = 0; pass < 5; ++pass) camp::testing::runPass();
+  // Only the last frame's square is on screen; the earlier ones were cleared away.
+  EXPECT_EQ(x.screenPixel(15 + 20 * 4, 15), 0xffffffUL);
+  EXPECT_EQ(x.screenPixel(15 + 20 * 3, 15), 0x3c3c3cUL);
+  camp::testing::closeWindow(o.window);
+}
+
 TEST(Window, MonitorIndexBeyondTheMonitorsIsLoggedAndClamped) {
   auto [w, h] = camp::testing::screenSize();
   ofGLFWWindowSettings settings;
