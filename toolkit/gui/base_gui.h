@@ -30,8 +30,9 @@ class ofxBaseGui {
   void draw();
   // Drawn in the current or the previous frame: only then does the control react to the mouse.
   bool wasDrawnLately() const;
-  // Records a draw in the current frame without painting (what draw does first).
-  void markDrawn();
+  // Records a draw in the current frame without painting (what draw does first); a group
+  // records it for the controls it shows as well.
+  virtual void markDrawn();
 
   virtual ofAbstractParameter& getParameter() = 0;
   std::string getName();

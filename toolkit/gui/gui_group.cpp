@@ -66,6 +66,12 @@ void ofxGuiGroup::endInteraction() {
   for (ofxBaseGui* element : collection_) element->endInteraction();
 }
 
+void ofxGuiGroup::markDrawn() {
+  ofxBaseGui::markDrawn();
+  if (minimized_) return;
+  for (ofxBaseGui* element : collection_) element->markDrawn();
+}
+
 bool ofxGuiGroup::applyPointer(float x, float y, bool press) {
   if (!press || !headerVisible_) return false;
   if (collapseBox.containsStrictly(x, y)) {

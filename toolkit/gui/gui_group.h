@@ -46,6 +46,7 @@ class ofxGuiGroup : public ofxBaseGui {
   // The header's part of a press: collapse button, then the rest of the header (drag).
   bool applyPointer(float x, float y, bool press) override;
   void endInteraction() override;
+  void markDrawn() override;
 
  protected:
   void render() override;
