@@ -124,12 +124,3 @@ void BM_VisionFrame_RawOpenCV(benchmark::State& state) {
 BENCHMARK(BM_VisionFrame_RawOpenCV);
 
 }  // namespace
-
-// frame_bench has no main of its own yet; this one gives way to any other the executable links.
-__attribute__((weak)) int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
