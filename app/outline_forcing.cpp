@@ -12,6 +12,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/runner.h"
 
 void buildPointList(const std::vector<ofxCvBlob>& blobs, int nBlobs, int captureWidth,
@@ -50,9 +54,6 @@ constexpr std::size_t kBlockSize = 16;
 // means every exact point-to-particle difference on that axis exceeds 150, so its float square is
 // at least 22500 and the point cannot pass the distance test.
 constexpr float kSkipMargin = kRepelRadius + 1.0f;
-
-typedef float Floats __attribute__((vector_size(kLanes * sizeof(float))));
-typedef std::int32_t Mask __attribute__((vector_size(kLanes * sizeof(float))));
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
@@ -107,57 +108,72 @@ void ParticleStepper::sortParticles(const std::vector<Particle>& particles) {
 
 void ParticleStepper::repelParticles(std::vector<Particle>& particles,
                                      const std::vector<glm::vec2>& pointList) {
+#if !defined(__SSE2__)
+  // Without SSE2 the plain loop is the path: it is the reference, so it is identical.
+  for (Particle& particle : particles) particle.repel(pointList);
+#else
   buildBlocks(pointList);
   sortParticles(particles);
 
+  const __m128 bound = _mm_set1_ps(kRepelSquaredBound);
+  const __m128 factor = _mm_set1_ps(kRepelFactor);
   const std::size_t count = order_.size();
   for (std::size_t first = 0; first < count; first += kLanes) {
     // Lanes past the end repeat the group's last particle; their sums are thrown away.
     std::size_t index[kLanes];
-    Floats x;
-    Floats y;
+    alignas(16) float xs[kLanes];
+    alignas(16) float ys[kLanes];
     for (std::size_t lane = 0; lane < kLanes; ++lane) {
       index[lane] = static_cast<std::uint32_t>(order_[std::min(first + lane, count - 1)]);
-      x[lane] = particles[index[lane]].position.x;
-      y[lane] = particles[index[lane]].position.y;
+      xs[lane] = particles[index[lane]].position.x;
+      ys[lane] = particles[index[lane]].position.y;
     }
-    float gMinX = x[0], gMaxX = x[0], gMinY = y[0], gMaxY = y[0];
+    float gMinX = xs[0], gMaxX = xs[0], gMinY = ys[0], gMaxY = ys[0];
     bool bounded = true;
     for (std::size_t lane = 0; lane < kLanes; ++lane) {
-      bounded = bounded && std::isfinite(x[lane]) && std::isfinite(y[lane]);
-      gMinX = std::min(gMinX, x[lane]);
-      gMaxX = std::max(gMaxX, x[lane]);
-      gMinY = std::min(gMinY, y[lane]);
-      gMaxY = std::max(gMaxY, y[lane]);
+      bounded = bounded && std::isfinite(xs[lane]) && std::isfinite(ys[lane]);
+      gMinX = std::min(gMinX, xs[lane]);
+      gMaxX = std::max(gMaxX, xs[lane]);
+      gMinY = std::min(gMinY, ys[lane]);
+      gMaxY = std::max(gMaxY, ys[lane]);
     }
     // A group with a particle off the finite plane skips nothing.
     if (!bounded) gMinX = gMinY = -kInf, gMaxX = gMaxY = kInf;
 
-    const Floats bound = Floats{} + kRepelSquaredBound;
-    const Floats factor = Floats{} + kRepelFactor;
-    Floats rx = Floats{};
-    Floats ry = Floats{};
+    // Two halves of four lanes each.
+    const __m128 x0 = _mm_load_ps(xs), x1 = _mm_load_ps(xs + 4);
+    const __m128 y0 = _mm_load_ps(ys), y1 = _mm_load_ps(ys + 4);
+    __m128 rx0 = _mm_setzero_ps(), rx1 = _mm_setzero_ps();
+    __m128 ry0 = _mm_setzero_ps(), ry1 = _mm_setzero_ps();
     for (const Block& b : blocks_) {
       if (b.minX - gMaxX >= kSkipMargin || gMinX - b.maxX >= kSkipMargin || b.minY - gMaxY >= kSkipMargin ||
           gMinY - b.maxY >= kSkipMargin) {
         continue;
       }
       for (std::size_t i = b.begin; i < b.end; ++i) {
-        const Floats px = Floats{} + pointList[i].x;
-        const Floats py = Floats{} + pointList[i].y;
-        const Floats dx = x - px;
-        const Floats dy = y - py;
-        const Mask near = (dx * dx + dy * dy) < bound;
-        const Floats tx = (px - x) * factor;
-        const Floats ty = (py - y) * factor;
-        rx = rx + reinterpret_cast<Floats>(reinterpret_cast<Mask>(tx) & near);
-        ry = ry + reinterpret_cast<Floats>(reinterpret_cast<Mask>(ty) & near);
+        const __m128 px = _mm_set1_ps(pointList[i].x);
+        const __m128 py = _mm_set1_ps(pointList[i].y);
+        // Per lane: if (x - px)^2 + (y - py)^2 < bound, add ((px - x) * k, (py - y) * k).
+        const auto push = [&](__m128 x, __m128 y, __m128& rx, __m128& ry) {
+          const __m128 dx = _mm_sub_ps(x, px);
+          const __m128 dy = _mm_sub_ps(y, py);
+          const __m128 near = _mm_cmplt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), bound);
+          rx = _mm_add_ps(rx, _mm_and_ps(near, _mm_mul_ps(_mm_sub_ps(px, x), factor)));
+          ry = _mm_add_ps(ry, _mm_and_ps(near, _mm_mul_ps(_mm_sub_ps(py, y), factor)));
+        };
+        push(x0, y0, rx0, ry0);
+        push(x1, y1, rx1, ry1);
       }
     }
+    _mm_store_ps(xs, rx0);
+    _mm_store_ps(xs + 4, rx1);
+    _mm_store_ps(ys, ry0);
+    _mm_store_ps(ys + 4, ry1);
     for (std::size_t lane = 0; lane < kLanes && first + lane < count; ++lane) {
-      particles[index[lane]].repelForce = glm::vec2(rx[lane], ry[lane]);
+      particles[index[lane]].repelForce = glm::vec2(xs[lane], ys[lane]);
     }
   }
+#endif
 }
 
 void ParticleStepper::stepParticles(std::vector<Particle>& particles, const std::vector<glm::vec2>& pointList,
