@@ -1,0 +1,147 @@
+// The real executable on a virtual screen, used as a person would: it opens full screen, reports a
+// missing camera, draws its column and panel, saves and loads settings on clicks, and quits with
+// status 0 on ESC or a window manager's close request.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <unistd.h>
+
+#include "piece_process.h"
+
+using namespace std::chrono_literals;
+using camp::e2e::PieceProcess;
+using camp::e2e::Shot;
+
+namespace {
+
+std::pair<int, int> screenSize() {
+  int w = 1920, h = 1080;
+  if (const char* s = std::getenv("CAMP_SCREEN_SIZE")) std::sscanf(s, "%dx%d", &w, &h);
+  return {w, h};
+}
+
+std::string readFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Share of pixels in the region that are not black.
+double litFraction(const Shot& shot, int x0, int y0, int x1, int y1) {
+  long lit = 0, all = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x, ++all)
+      if (shot.r(x, y) | shot.g(x, y) | shot.b(x, y)) ++lit;
+  return all ? static_cast<double>(lit) / static_cast<double>(all) : 0;
+}
+
+const char kStartDocument[] =
+    "<?xml version=\"1.0\"?>\n<group>\n\t<speed>2.5</speed>\n\t<noise>0.255</noise>\n"
+    "\t<trail>6.2</trail>\n\t<threshold>170</threshold>\n\t<capture_bg>0</capture_bg>\n</group>\n";
+
+}  // namespace
+
+TEST(Piece, OpensFullScreenWithoutCameraAndEscExitsZero) {
+  auto [w, h] = screenSize();
+  PieceProcess piece({"--ignored", "arguments", "-x"});
+  ASSERT_TRUE(piece.waitForFullScreenWindow(w, h, 30s)) << piece.stderrText();
+  std::this_thread::sleep_for(1500ms);
+
+  std::string err = piece.stderrText();
+  auto first = err.find("[ error ] ofDirectShowGrabber: initGrabber(): error allocating a video device\n");
+  auto second =
+      err.find("[ error ] ofDirectShowGrabber: initGrabber(): please check your camera with AMCAP or other software\n");
+  ASSERT_NE(first, std::string::npos) << err;
+  ASSERT_NE(second, std::string::npos) << err;
+  EXPECT_LT(first, second);
+
+  Shot shot = piece.screenshot();
+  ASSERT_EQ(shot.width, w);
+  // The three images are black without a camera; the outline box is dark grey where it is on screen.
+  for (int y : {200, 400, 700}) {
+    if (y >= h) continue;
+    EXPECT_EQ(shot.r(170, y) + shot.g(170, y) + shot.b(170, y), 0) << "y " << y;
+  }
+  if (h > 1000) {
+    EXPECT_EQ(shot.r(170, 1000), 51);
+    EXPECT_EQ(shot.g(170, 1000), 51);
+    EXPECT_EQ(shot.b(170, 1000), 51);
+  }
+  // The panel is drawn over everything in the top-left corner.
+  EXPECT_GT(litFraction(shot, 11, 11, 209, 122), 0.2);
+  // Particles are white discs somewhere in the field.
+  bool white = false;
+  for (int y = 0; y < h && !white; ++y)
+    for (int x = 400; x < w && !white; ++x)
+      white = shot.r(x, y) == 255 && shot.g(x, y) == 255 && shot.b(x, y) == 255;
+  EXPECT_TRUE(white);
+
+  piece.key("Escape");
+  EXPECT_EQ(piece.waitExit(10s), 0) << piece.stderrText();
+}
+
+TEST(Piece, CloseRequestExitsZero) {
+  auto [w, h] = screenSize();
+  PieceProcess piece;
+  ASSERT_TRUE(piece.waitForFullScreenWindow(w, h, 30s)) << piece.stderrText();
+  piece.key("a");
+  piece.key("space");
+  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(piece.running());
+  piece.sendDeleteWindow();
+  EXPECT_EQ(piece.waitExit(10s), 0) << piece.stderrText();
+}
+
+TEST(Piece, SaveIconWritesTheStartValuesByteForByte) {
+  auto [w, h] = screenSize();
+  PieceProcess piece;
+  ASSERT_TRUE(piece.waitForFullScreenWindow(w, h, 30s)) << piece.stderrText();
+  std::this_thread::sleep_for(500ms);
+  auto file = piece.dataDir() / "settings.xml";
+  ASSERT_FALSE(std::filesystem::exists(file));
+  piece.click(188, 19);
+  for (int i = 0; i < 100 && !std::filesystem::exists(file); ++i) std::this_thread::sleep_for(50ms);
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(readFile(file), kStartDocument);
+  piece.key("Escape");
+  EXPECT_EQ(piece.waitExit(10s), 0);
+}
+
+TEST(Piece, LoadedTrailOf255TurnsTheVeilOpaque) {
+  auto [w, h] = screenSize();
+  PieceProcess piece;
+  {
+    std::string doc = kStartDocument;
+    doc.replace(doc.find("6.2"), 3, "255");
+    std::ofstream(piece.dataDir() / "settings.xml", std::ios::binary) << doc;
+  }
+  ASSERT_TRUE(piece.waitForFullScreenWindow(w, h, 30s)) << piece.stderrText();
+  // With the start trail the paths build up over a few seconds.
+  std::this_thread::sleep_for(3s);
+  double before = litFraction(piece.screenshot(), 400, 0, w, h);
+  piece.click(172, 19);
+  std::this_thread::sleep_for(1s);
+  double after = litFraction(piece.screenshot(), 400, 0, w, h);
+  EXPECT_GT(before, 0.2);
+  // Only the current frame's discs remain on black.
+  EXPECT_LT(after, 0.08) << "before " << before;
+  piece.key("Escape");
+  EXPECT_EQ(piece.waitExit(10s), 0);
+}
+
+TEST(Piece, WithoutADisplayItSaysSoAndFails) {
+  std::string errFile = "/tmp/camp-nodisplay-" + std::to_string(getpid()) + ".txt";
+  std::string cmd = std::string("env -u DISPLAY ") + CAMP_PIECE_EXE + " > /dev/null 2> " + errFile;
+  int rc = std::system(cmd.c_str());
+  EXPECT_NE(rc, 0);
+  std::string err = readFile(errFile);
+  std::filesystem::remove(errFile);
+  EXPECT_NE(err.find("[ error ] ofAppGLFWWindow: "), std::string::npos) << err;
+}
