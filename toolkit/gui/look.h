@@ -17,6 +17,7 @@ inline constexpr ofColor kFill{68, 118, 188, 240};
 inline constexpr ofColor kText{236, 236, 240, 255};
 inline constexpr ofColor kBoxFrame{168, 174, 190, 255};
 inline constexpr ofColor kBoxOn{112, 172, 240, 255};
+inline constexpr ofColor kBoxOff{24, 26, 32, 255};
 inline constexpr ofColor kField{10, 10, 14, 245};
 
 // Text starts this far inside a row's left and right edges.

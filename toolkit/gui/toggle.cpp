@@ -47,7 +47,7 @@ void ofxToggle::render() {
   const ofRectangle box = getCheckBox();
   ofSetColor(kBoxFrame);
   ofDrawRectangle(box);
-  ofSetColor(value_.get() ? kBoxOn : kRow);
+  ofSetColor(value_.get() ? kBoxOn : kBoxOff);
   ofDrawRectangle(box.x + 2, box.y + 2, box.width - 4, box.height - 4);
   drawTextLeft(value_.getName(), b, box.x + box.width + 6);
 }
