@@ -2,6 +2,7 @@
 // missing camera, draws its column and panel, saves and loads settings on clicks, and quits with
 // status 0 on ESC or a window manager's close request.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -9,8 +10,6 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
-
-#include <unistd.h>
 
 #include "piece_process.h"
 
@@ -56,8 +55,9 @@ TEST(Piece, OpensFullScreenWithoutCameraAndEscExitsZero) {
 
   std::string err = piece.stderrText();
   auto first = err.find("[ error ] ofDirectShowGrabber: initGrabber(): error allocating a video device\n");
-  auto second =
-      err.find("[ error ] ofDirectShowGrabber: initGrabber(): please check your camera with AMCAP or other software\n");
+  auto second = err.find(
+      "[ error ] ofDirectShowGrabber: initGrabber(): please check your camera with AMCAP or other "
+      "software\n");
   ASSERT_NE(first, std::string::npos) << err;
   ASSERT_NE(second, std::string::npos) << err;
   EXPECT_LT(first, second);

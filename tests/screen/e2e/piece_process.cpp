@@ -1,7 +1,6 @@
 // Process control and X access for the end-to-end tests.
 #include "piece_process.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -93,35 +92,17 @@ int PieceProcess::waitExit(std::chrono::milliseconds timeout) {
   return status_ >= 1000 ? -1 : status_;
 }
 
-Window PieceProcess::window() {
-  Window root = DefaultRootWindow(display_);
-  Window rootRet = 0;
-  Window parent = 0;
-  Window* children = nullptr;
-  unsigned count = 0;
-  Window found = 0;
-  if (XQueryTree(display_, root, &rootRet, &parent, &children, &count)) {
-    for (unsigned i = 0; i < count; ++i) {
-      XWindowAttributes attrs;
-      if (XGetWindowAttributes(display_, children[i], &attrs) && attrs.map_state == IsViewable &&
-          attrs.c_class == InputOutput) {
-        found = children[i];
-      }
-    }
-    if (children) XFree(children);
-  }
-  return found;
-}
+Window PieceProcess::window() { return x11_.windowOf(pid_).value_or(0); }
 
 bool PieceProcess::geometry(int& x, int& y, int& w, int& h) {
   Window win = window();
   if (!win) return false;
-  XWindowAttributes attrs;
-  if (!XGetWindowAttributes(display_, win, &attrs)) return false;
-  Window child = 0;
-  XTranslateCoordinates(display_, win, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
-  w = attrs.width;
-  h = attrs.height;
+  camp::testing::ScreenRect r = x11_.rectOf(win);
+  if (!r.viewable) return false;
+  x = r.x;
+  y = r.y;
+  w = r.width;
+  h = r.height;
   return true;
 }
 
@@ -169,17 +150,7 @@ void PieceProcess::click(int x, int y, int button) {
 void PieceProcess::key(const std::string& keysym) { xdotool("key " + keysym); }
 
 void PieceProcess::sendDeleteWindow() {
-  Window win = window();
-  if (!win) return;
-  XEvent ev{};
-  ev.xclient.type = ClientMessage;
-  ev.xclient.window = win;
-  ev.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-  ev.xclient.format = 32;
-  ev.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-  ev.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display_, win, False, NoEventMask, &ev);
-  XFlush(display_);
+  if (Window win = window()) x11_.requestClose(win);
 }
 
 std::string PieceProcess::stdoutText() const { return readFile(dir_ / "stdout.txt"); }

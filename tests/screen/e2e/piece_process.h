@@ -2,14 +2,15 @@
 // folder, on the test's Xvfb screen, driven by xdotool and watched through X screenshots.
 #pragma once
 
-#include <sys/types.h>
-
 #include <X11/Xlib.h>
+#include <sys/types.h>
 
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "x11_client.h"
 
 namespace camp::e2e {
 
@@ -33,7 +34,7 @@ class PieceProcess {
 
   // Waits until the piece's window is viewable and covers w x h; returns false on time-out.
   bool waitForFullScreenWindow(int w, int h, std::chrono::milliseconds timeout);
-  // The piece's top-level window, or 0.
+  // The piece's top-level window (found by its process id), or 0.
   Window window();
   // Root position and size of the piece's window.
   bool geometry(int& x, int& y, int& w, int& h);
@@ -56,6 +57,7 @@ class PieceProcess {
   pid_t pid_ = -1;
   int status_ = -1;
   Display* display_ = nullptr;
+  camp::testing::X11Client x11_;
 };
 
 void xdotool(const std::string& args);
