@@ -18,6 +18,7 @@
 #include "../../unit/gui/piece_panel.h"
 #include "child_process.h"
 #include "core/data_path.h"
+#include "gl/bitmap_font.h"
 #include "gui/look.h"
 #include "screen_readback.h"
 #include "screen_window.h"
@@ -36,6 +37,7 @@ class PanelApp : public camp::testing::LambdaApp {
  public:
   std::unique_ptr<PiecePanel> piece;
   bool showPanel = true;
+  std::function<void()> extraDraw;
   std::vector<int> appPresses;
 
   void setup() override {
@@ -46,6 +48,7 @@ class PanelApp : public camp::testing::LambdaApp {
     ofSetColor(0, 0, 0, 255);
     ofDrawRectangle(0, 0, float(ofGetWidth()), float(ofGetHeight()));
     if (showPanel) piece->panel.draw();
+    if (extraDraw) extraDraw();
   }
   void mousePressed(int x, int, int) override { appPresses.push_back(x); }
 };
@@ -217,6 +220,36 @@ TEST_F(PanelOnScreen, DraggingTheHeaderMovesThePanelOnScreen) {
   EXPECT_EQ(before, (Rgb{0, 0, 0}));
   EXPECT_NE(frontPixel(300, 301), (Rgb{0, 0, 0}));
   EXPECT_EQ(frontPixel(100, 50), (Rgb{0, 0, 0}));
+}
+
+TEST_F(PanelOnScreen, BitmapTextStandsOnItsBaselineInTheCurrentColour) {
+  app_->showPanel = false;
+  app_->extraDraw = [] {
+    ofSetColor(255, 0, 0, 255);
+    ofDrawBitmapString("M", 100, 100);
+  };
+  for (int i = 0; i < 2; ++i) camp::testing::runPass();
+  // Read a margin around the glyph's cell (x 100 to 107, y 89 to 102).
+  const auto block = camp::testing::readFront(96, 84, 16, 24);
+  int top = 99999, bottom = -1, left = 99999, right = -1;
+  for (int y = 0; y < 24; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      const unsigned char* p = &block[(y * 16 + x) * 3];
+      EXPECT_EQ(p[1], 0);
+      EXPECT_EQ(p[2], 0);
+      if (p[0] > 128) {
+        top = std::min(top, 84 + y);
+        bottom = std::max(bottom, 84 + y);
+        left = std::min(left, 96 + x);
+        right = std::max(right, 96 + x);
+      }
+    }
+  }
+  EXPECT_EQ(bottom, 99);
+  EXPECT_GE(top, 89);
+  EXPECT_LE(top, 91);
+  EXPECT_GE(left, 100);
+  EXPECT_LE(right, 107);
 }
 
 }  // namespace

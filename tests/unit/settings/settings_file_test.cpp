@@ -354,6 +354,15 @@ TEST_F(SettingsFile, AFailedWriteLeavesThePreviousFileByteForByte) {
   EXPECT_EQ(readFile(settingsPath()), previous);
 }
 
+TEST_F(SettingsFile, ALinkedFileIsReplacedAndTheLinkKept) {
+  const fs::path real = root_ / "kept.xml";
+  writeFile(real, "<group/>");
+  fs::create_symlink(real, settingsPath());
+  EXPECT_TRUE(piece.panel.saveSettingsFile("settings.xml"));
+  EXPECT_TRUE(fs::is_symlink(settingsPath()));
+  EXPECT_EQ(readFile(real), kStartDocument);
+}
+
 TEST_F(SettingsFile, AReadOnlyFileMakesTheSaveFail) {
   const std::string previous = "<group><speed>1</speed></group>";
   writeFile(settingsPath(), previous);
