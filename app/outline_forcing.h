@@ -32,15 +32,26 @@ class ParticleStepper {
   // Only the repel half: every particle's repelForce, as Particle::repel would compute it.
   void repelParticles(std::vector<Particle>& particles, const std::vector<glm::vec2>& pointList);
 
- private:
-  // A run of consecutive list points and their bounding box.
+  // Eight lanes in one AVX register where the processor has it, else two SSE2 halves; both give the
+  // same bits. Tests and benchmarks switch to compare the two; a request the processor cannot
+  // honour is ignored.
+  static bool cpuHasWideLanes();
+  void setWideLanes(bool on) { wideLanes_ = on && cpuHasWideLanes(); }
+  bool wideLanes() const { return wideLanes_; }
+
+  // A run of consecutive list points (or of blocks) and their bounding box.
   struct Block {
     float minX, maxX, minY, maxY;
     std::size_t begin, end;
   };
+
+ private:
   void buildBlocks(const std::vector<glm::vec2>& pointList);
   void sortParticles(const std::vector<Particle>& particles);
 
+  bool wideLanes_ = cpuHasWideLanes();
   std::vector<Block> blocks_;
-  std::vector<std::uint64_t> order_;  // spatial key in the high half, particle index in the low half
+  std::vector<Block> spans_;              // runs of blocks; begin and end count blocks
+  std::vector<const Block*> candidates_;  // the blocks near the current group, in list order
+  std::vector<std::uint64_t> order_;      // spatial key in the high half, particle index in the low half
 };

@@ -70,10 +70,11 @@ double plainSeconds(const Field& field) {
 }
 
 // Every iteration starts from the same particles (the copy is in both benchmarks).
-void BM_StepParticles(benchmark::State& state) {
+void stepOurs(benchmark::State& state, bool wideLanes) {
   const Field field = makeField(static_cast<int>(state.range(0)));
   std::vector<Particle> work = field.particles;
   ParticleStepper stepper;
+  stepper.setWideLanes(wideLanes);
   double ours = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
@@ -83,9 +84,15 @@ void BM_StepParticles(benchmark::State& state) {
     ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   state.counters["points"] = static_cast<double>(field.points.size());
+  state.counters["avx"] = stepper.wideLanes() ? 1 : 0;
   // How many times faster than the literal reading, measured in this same run.
   state.counters["x_plain"] = plainSeconds(field) / (ours / static_cast<double>(state.iterations()));
 }
+
+// Ours as the frame runs it: AVX where the processor has it.
+void BM_StepParticles(benchmark::State& state) { stepOurs(state, ParticleStepper::cpuHasWideLanes()); }
+// Ours on the x86-64 baseline alone.
+void BM_StepParticles_Sse2(benchmark::State& state) { stepOurs(state, false); }
 
 void BM_StepParticles_Plain(benchmark::State& state) {
   const Field field = makeField(static_cast<int>(state.range(0)));
@@ -101,4 +108,5 @@ void BM_StepParticles_Plain(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_StepParticles)->Arg(0)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepParticles_Sse2)->Arg(0)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepParticles_Plain)->Arg(0)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);

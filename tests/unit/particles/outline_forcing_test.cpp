@@ -112,9 +112,11 @@ TEST(RepelBound, SquaredBoundAgreesWithTheSquareRootTestForEveryFloatAroundIt) {
 }
 
 // Random fields of particles and points, stepped by both paths from the same start.
-class FastAgainstPlain : public ::testing::Test {
+// Run once with each kernel: eight lanes in one AVX register, and two SSE2 halves.
+class FastAgainstPlain : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
+    if (GetParam() && !ParticleStepper::cpuHasWideLanes()) GTEST_SKIP() << "no AVX on this processor";
     sizeWindow().set(1920, 1080);
     of::testing::setFixedElapsedTimeMillis(987654);
   }
@@ -175,11 +177,18 @@ class FastAgainstPlain : public ::testing::Test {
     return p;
   }
 
+  // The fast path with this run's kernel.
+  ParticleStepper stepper() const {
+    ParticleStepper s;
+    s.setWideLanes(GetParam());
+    return s;
+  }
+
   // Repels every particle with both paths and compares the results bit for bit.
-  static void expectRepelAlike(std::vector<Particle> plain, const std::vector<glm::vec2>& points) {
+  void expectRepelAlike(std::vector<Particle> plain, const std::vector<glm::vec2>& points) const {
     std::vector<Particle> fast = plain;
     for (Particle& p : plain) p.repel(points);
-    ParticleStepper().repelParticles(fast, points);
+    stepper().repelParticles(fast, points);
     expectSameBits(fast, plain, "repel");
   }
 
@@ -194,8 +203,8 @@ class FastAgainstPlain : public ::testing::Test {
   }
 };
 
-TEST_F(FastAgainstPlain, RandomFieldsGiveIdenticalBitsFrameAfterFrame) {
-  ParticleStepper stepper;
+TEST_P(FastAgainstPlain, RandomFieldsGiveIdenticalBitsFrameAfterFrame) {
+  ParticleStepper fastPath = stepper();
   int pointsCounted = 0;
   for (int trial = 0; trial < 300; ++trial) {
     std::vector<Particle> plain(static_cast<std::size_t>(pick(1, 60)));
@@ -212,7 +221,7 @@ TEST_F(FastAgainstPlain, RandomFieldsGiveIdenticalBitsFrameAfterFrame) {
     const float noise = uniform(-1, 3);
     for (int frame = 0; frame < 3; ++frame) {
       stepParticlesPlain(plain, points, speed, noise);
-      stepper.stepParticles(fast, points, speed, noise);
+      fastPath.stepParticles(fast, points, speed, noise);
       expectSameBits(fast, plain, "step");
     }
     for (const Particle& p : plain) pointsCounted += p.repelForce != glm::vec2(0, 0);
@@ -248,7 +257,7 @@ std::vector<std::pair<glm::vec2, int>> exactBoundaryOffsets() {
   return offsets;
 }
 
-TEST_F(FastAgainstPlain, PointsOnTheExactFloatNeighboursOfTheBoundaryAreSplitAlike) {
+TEST_P(FastAgainstPlain, PointsOnTheExactFloatNeighboursOfTheBoundaryAreSplitAlike) {
   const auto offsets = exactBoundaryOffsets();
   ASSERT_GE(offsets.size(), 7u * 3u);
   // Particles on coordinates where adding an offset of about 150 is exact, so the particle sees
@@ -277,7 +286,7 @@ TEST_F(FastAgainstPlain, PointsOnTheExactFloatNeighboursOfTheBoundaryAreSplitAli
   expectRepelAlike(plain, points);
 }
 
-TEST_F(FastAgainstPlain, RunsOfPointsJustWithinReachOnOneSideStillPush) {
+TEST_P(FastAgainstPlain, RunsOfPointsJustWithinReachOnOneSideStillPush) {
   // Long runs of one repeated point fill whole runs of the list on one side of a particle, so
   // nothing else in their stretch of the list is near it; each must still be counted.
   const auto offsets = exactBoundaryOffsets();
@@ -299,7 +308,7 @@ TEST_F(FastAgainstPlain, RunsOfPointsJustWithinReachOnOneSideStillPush) {
   }
 }
 
-TEST_F(FastAgainstPlain, BoundaryNeighboursAloneGiveIdenticalPushes) {
+TEST_P(FastAgainstPlain, BoundaryNeighboursAloneGiveIdenticalPushes) {
   // Many particles, each with its own boundary points, all in one list: every group meets them.
   std::vector<Particle> plain(203);
   std::vector<glm::vec2> points;
@@ -310,7 +319,7 @@ TEST_F(FastAgainstPlain, BoundaryNeighboursAloneGiveIdenticalPushes) {
   expectRepelAlike(plain, points);
 }
 
-TEST_F(FastAgainstPlain, NonFinitePositionsAndPointsGiveIdenticalPushes) {
+TEST_P(FastAgainstPlain, NonFinitePositionsAndPointsGiveIdenticalPushes) {
   const float inf = std::numeric_limits<float>::infinity();
   const float nan = std::numeric_limits<float>::quiet_NaN();
   std::vector<Particle> plain(40);
@@ -328,14 +337,14 @@ TEST_F(FastAgainstPlain, NonFinitePositionsAndPointsGiveIdenticalPushes) {
   expectRepelAlike(plain, points);
 }
 
-TEST_F(FastAgainstPlain, AnEmptyListLeavesEveryPushAtZeroAndOnlyDampsAndAddsNoise) {
-  ParticleStepper stepper;
+TEST_P(FastAgainstPlain, AnEmptyListLeavesEveryPushAtZeroAndOnlyDampsAndAddsNoise) {
+  ParticleStepper fastPath = stepper();
   std::vector<Particle> plain(750);
   for (Particle& p : plain) p = randomParticle();
   std::vector<Particle> fast = plain;
   const std::vector<Particle> before = plain;
   stepParticlesPlain(plain, {}, 1.0f, 0.0f);
-  stepper.stepParticles(fast, {}, 1.0f, 0.0f);
+  fastPath.stepParticles(fast, {}, 1.0f, 0.0f);
   expectSameBits(fast, plain, "empty");
   for (std::size_t i = 0; i < plain.size(); ++i) {
     EXPECT_EQ(plain[i].repelForce, glm::vec2(0, 0));
@@ -343,17 +352,22 @@ TEST_F(FastAgainstPlain, AnEmptyListLeavesEveryPushAtZeroAndOnlyDampsAndAddsNois
   }
 }
 
-TEST_F(FastAgainstPlain, AWholeFrameAtFullSizeGivesIdenticalBits) {
+TEST_P(FastAgainstPlain, AWholeFrameAtFullSizeGivesIdenticalBits) {
   // The size of a busy frame: 750 particles and ten outlines of two thousand points.
-  ParticleStepper stepper;
+  ParticleStepper fastPath = stepper();
   std::vector<Particle> plain(750);
   for (Particle& p : plain) p = randomParticle();
   std::vector<glm::vec2> points;
   for (int i = 0; i < 10; ++i) addOutline(2000, points);
   std::vector<Particle> fast = plain;
   stepParticlesPlain(plain, points, 2.5f, 0.255f);
-  stepper.stepParticles(fast, points, 2.5f, 0.255f);
+  fastPath.stepParticles(fast, points, 2.5f, 0.255f);
   expectSameBits(fast, plain, "full frame");
 }
+
+INSTANTIATE_TEST_SUITE_P(Kernels, FastAgainstPlain, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Avx" : "Sse2";
+                         });
 
 }  // namespace
