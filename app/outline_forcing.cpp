@@ -3,8 +3,9 @@
 // The fast repel keeps every particle's sum exactly as Particle::repel forms it: each SIMD lane is
 // one particle, the points are visited in list order, and a point that is out of reach adds +0.0f,
 // which leaves any sum unchanged (a sum that starts at +0.0f can never become -0.0f). Work is saved
-// only where no point can count: runs of consecutive list points whose bounding box is far from a
-// whole group of nearby particles are skipped without looking at their points.
+// only where no point can count: runs of consecutive list points (blocks, and spans of blocks)
+// whose bounding box is far from a whole group of nearby particles are passed over unread. The
+// arithmetic runs in SSE2, or in AVX where the processor has it; it uses no threads.
 #include "outline_forcing.h"
 
 #include <algorithm>
@@ -193,6 +194,7 @@ __attribute__((target("avx"))) void pushGroupAvx(const std::vector<const Particl
 
 bool ParticleStepper::cpuHasWideLanes() {
 #if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+  __builtin_cpu_init();  // safe to repeat; needed if asked before static constructors ran
   return __builtin_cpu_supports("avx");
 #else
   return false;
