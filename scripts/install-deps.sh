@@ -10,7 +10,7 @@ packages=(
   libpugixml-dev nlohmann-json3-dev libfreetype-dev libutfcpp-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils libgl1-mesa-dri
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev locales
 )
 
 missing=()

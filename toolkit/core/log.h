@@ -3,6 +3,7 @@
 // error. It does not buffer across messages or add time stamps.
 #pragma once
 
+#include <locale>
 #include <sstream>
 #include <string>
 
@@ -30,7 +31,10 @@ void ofLogMessage(ofLogLevel level, const std::string& module, const std::string
 // Stream form: ofLogError("module") << "text" << 42; the line is written when the temporary dies.
 class ofLog {
  public:
-  ofLog(ofLogLevel level, const std::string& module) : level_(level), module_(module) {}
+  // Numbers in log lines read the same in every locale.
+  ofLog(ofLogLevel level, const std::string& module) : level_(level), module_(module) {
+    stream_.imbue(std::locale::classic());
+  }
   ofLog(const ofLog&) = delete;
   ofLog& operator=(const ofLog&) = delete;
   ~ofLog() { ofLogMessage(level_, module_, stream_.str()); }
