@@ -8,7 +8,7 @@
 #include <cmath>
 #include <random>
 
-#include "../tests/unit/particles/fake_window.h"
+#include "fake_window.h"
 #include "core/clock.h"
 #include "core/random.h"
 #include "outline_forcing.h"
