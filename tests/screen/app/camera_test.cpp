@@ -217,6 +217,52 @@ TEST(PieceCamera, TheImagesStayAtCaptureSizeWhenTheCameraDeliversAnother) {
   EXPECT_TRUE(allBytes(piece.app->grayFrame.getPixels(), static_cast<unsigned char>(greyOf(200, 100, 50))));
 }
 
+// The update hands the outline search its limits (more than 200, less than 90 % of the capture
+// area, ten at most) and the threshold as the slider holds it, unclamped.
+TEST(PieceCamera, TheSearchKeepsTheTenLargestOutlinesWithinTheAreaLimitsAtTheSlidersThreshold) {
+  RunningPiece piece;
+  auto analyse = [&](const ofPixels& frame, int threshold) {
+    piece.app->thresholdSlider = threshold;
+    EXPECT_TRUE(piece.push(frame));
+    piece.passes(1);
+    return piece.app->contourFinder.nBlobs;
+  };
+
+  // Twelve discs of radius 10 to 21: the two smallest fall outside the ten kept.
+  ofPixels twelve = solidFrame(0, 0, 0);
+  for (int i = 0; i < 12; ++i) paintDisc(twelve, 40 + 80 * (i % 4), 40 + 80 * (i / 4), 10 + i, 255, 255, 255);
+  ASSERT_EQ(analyse(twelve, 170), 10);
+  for (int i = 0; i < 10; ++i) {
+    const ofxCvBlob& blob = piece.app->contourFinder.blobs[static_cast<std::size_t>(i)];
+    EXPECT_EQ(blob.boundingRect.width, static_cast<float>(2 * (21 - i) + 1)) << i;
+    if (i > 0) {
+      EXPECT_LT(blob.area, piece.app->contourFinder.blobs[static_cast<std::size_t>(i) - 1].area);
+    }
+  }
+
+  struct Case {
+    const char* what;
+    int side;  // a filled square of this side at (100, 100)
+    int threshold;
+    int blobs;
+    unsigned char differenceAt0;  // the difference image at the top-left pixel
+  };
+  const Case cases[] = {
+      {"16 x 16 square, area 225", 16, 170, 1, 0},
+      {"15 x 15 square, area 196", 15, 170, 0, 0},
+      {"threshold 255: nothing is foreground", 16, 255, 0, 0},
+      {"threshold -1: all is foreground, one outline as large as the frame", 16, -1, 0, 255},
+  };
+  for (const Case& c : cases) {
+    ofPixels frame = solidFrame(0, 0, 0);
+    for (int y = 100; y < 100 + c.side; ++y)
+      for (int x = 100; x < 100 + c.side; ++x)
+        for (int k = 0; k < 3; ++k) frame[(static_cast<std::size_t>(y) * 320 + x) * 3 + k] = 255;
+    EXPECT_EQ(analyse(frame, c.threshold), c.blobs) << c.what;
+    EXPECT_EQ(piece.app->differenceFrame.getPixels()[0], c.differenceAt0) << c.what;
+  }
+}
+
 // "capture bg" switched on waits for a frame; the frame that finds it on becomes the background
 // and switches it off, visibly so in that same frame's draw.
 TEST(PieceCamera, TheUpdateThatCapturesStoresThatFramesGreyAndDrawsTheToggleOff) {

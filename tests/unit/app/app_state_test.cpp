@@ -39,7 +39,7 @@ TEST(AppBeforeSetUp, HoldsNothingYet) {
   EXPECT_EQ(app->mouseY, 0);
 }
 
-TEST(AppBeforeSetUp, PointerEventsMoveOnlyTheStoredPointerAndDropsChangeNothing) {
+TEST(AppBeforeSetUp, PointerEventsMoveOnlyTheStoredPointerAndKeysDropsAndMessagesChangeNothing) {
   auto app = std::make_shared<ofApp>();
   ofMouseEventArgs moved;
   moved.x = 12.9f;
@@ -59,6 +59,8 @@ TEST(AppBeforeSetUp, PointerEventsMoveOnlyTheStoredPointerAndDropsChangeNothing)
   ofDragInfo drop;
   drop.files = {"/tmp/a.png", "settings.xml"};
   app->filesDroppedEvent(drop);
+  ofMessage message{"hello"};
+  app->messageReceivedEvent(message);
   EXPECT_TRUE(app->particles.empty());
   EXPECT_EQ(app->panel.getNumControls(), 0u);
   EXPECT_EQ(app->captureWidth, 0);
