@@ -32,8 +32,13 @@ bool writeAll(int fd, const std::string& bytes, int& error) {
 
 std::string temporaryNameBeside(const fs::path& target) {
   static std::atomic<unsigned> counter{0};
-  const std::string name = "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                           std::to_string(counter++);
+  // Appended piece by piece: GCC 12 warns falsely (restrict) on the chained operator+ at -O3.
+  std::string name = ".";
+  name += target.filename().string();
+  name += ".tmp-";
+  name += std::to_string(::getpid());
+  name += "-";
+  name += std::to_string(counter++);
   return (target.parent_path() / name).string();
 }
 
