@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "drawing_suite.h"
 #include "particle.h"
 #include "screen_readback.h"
 #include "screen_window.h"
@@ -13,21 +14,7 @@ using camp::testing::Rgb;
 
 namespace {
 
-std::shared_ptr<ofAppGLFWWindow> window;
-
-class ParticleDraw : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    window = camp::testing::openWindow();
-    ofRunApp(window, std::make_shared<camp::testing::LambdaApp>());
-    camp::testing::runPass();  // shows the window full screen
-  }
-  void SetUp() override {
-    camp::testing::beginFrame(*window);
-    ofSetStyle(ofStyle{});
-    window->renderer()->clear(ofColor{0, 0, 0, 255});
-  }
-};
+using ParticleDraw = camp::testing::DrawingSuite<0>;
 
 TEST_F(ParticleDraw, DrawsADiscOfRadiusTimesScaleAtItsPosition) {
   struct Case {

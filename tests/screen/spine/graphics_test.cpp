@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "drawing_suite.h"
 #include "gl/texture.h"
 #include "screen_readback.h"
 #include "screen_window.h"
@@ -16,21 +17,7 @@ using camp::testing::readFront;
 using camp::testing::Rgb;
 
 namespace {
-std::shared_ptr<ofAppGLFWWindow> window;
-
-class Graphics : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    window = camp::testing::openWindow();
-    ofRunApp(window, std::make_shared<camp::testing::LambdaApp>());
-    camp::testing::runPass();  // shows the window full screen
-  }
-  void SetUp() override {
-    camp::testing::beginFrame(*window);
-    ofSetStyle(ofStyle{});
-    window->renderer()->clear(ofColor{60, 60, 60, 255});
-  }
-};
+using Graphics = camp::testing::DrawingSuite<60>;
 
 TEST_F(Graphics, DiscIsAFilledTwentySidedPolygonInTheCurrentColour) {
   ofSetColor(255, 255, 255, 255);

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "drawing_suite.h"
 #include "screen_readback.h"
 #include "screen_window.h"
 #include "vision/color_image.h"
@@ -15,21 +16,7 @@ using camp::testing::readFront;
 using camp::testing::Rgb;
 
 namespace {
-std::shared_ptr<ofAppGLFWWindow> window;
-
-class VisionDraw : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    window = camp::testing::openWindow();
-    ofRunApp(window, std::make_shared<camp::testing::LambdaApp>());
-    camp::testing::runPass();
-  }
-  void SetUp() override {
-    camp::testing::beginFrame(*window);
-    ofSetStyle(ofStyle{});
-    window->renderer()->clear(ofColor{60, 60, 60, 255});
-  }
-};
+using VisionDraw = camp::testing::DrawingSuite<60>;
 
 // A capture-sized grey image, black but for one filled square.
 ofxCvGrayscaleImage squareAt(int x0, int y0, int side) {
