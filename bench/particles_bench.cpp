@@ -8,9 +8,9 @@
 #include <cmath>
 #include <random>
 
-#include "fake_window.h"
 #include "core/clock.h"
 #include "core/random.h"
+#include "fake_window.h"
 #include "outline_forcing.h"
 
 namespace {

@@ -51,7 +51,9 @@ class ofBaseApp : public ofBaseSoundInput, public ofBaseSoundOutput {
     mouseScrolled(static_cast<int>(m.x), static_cast<int>(m.y), m.scrollX, m.scrollY);
   }
   virtual void mouseScrolled(int /*x*/, int /*y*/, float /*scrollX*/, float /*scrollY*/) {}
-  virtual void mouseEntered(ofMouseEventArgs& m) { mouseEntered(static_cast<int>(m.x), static_cast<int>(m.y)); }
+  virtual void mouseEntered(ofMouseEventArgs& m) {
+    mouseEntered(static_cast<int>(m.x), static_cast<int>(m.y));
+  }
   virtual void mouseEntered(int /*x*/, int /*y*/) {}
   virtual void mouseExited(ofMouseEventArgs& m) { mouseExited(static_cast<int>(m.x), static_cast<int>(m.y)); }
   virtual void mouseExited(int /*x*/, int /*y*/) {}
@@ -63,9 +65,13 @@ class ofBaseApp : public ofBaseSoundInput, public ofBaseSoundOutput {
   virtual void filesDroppedEvent(ofDragInfo& info) { filesDropped(info); }
   virtual void messageReceivedEvent(ofMessage& msg) { messageReceived(msg); }
 
-  virtual void touchDown(ofTouchEventArgs& t) { touchDown(static_cast<int>(t.x), static_cast<int>(t.y), t.id); }
+  virtual void touchDown(ofTouchEventArgs& t) {
+    touchDown(static_cast<int>(t.x), static_cast<int>(t.y), t.id);
+  }
   virtual void touchDown(int /*x*/, int /*y*/, int /*id*/) {}
-  virtual void touchMoved(ofTouchEventArgs& t) { touchMoved(static_cast<int>(t.x), static_cast<int>(t.y), t.id); }
+  virtual void touchMoved(ofTouchEventArgs& t) {
+    touchMoved(static_cast<int>(t.x), static_cast<int>(t.y), t.id);
+  }
   virtual void touchMoved(int /*x*/, int /*y*/, int /*id*/) {}
   virtual void touchUp(ofTouchEventArgs& t) { touchUp(static_cast<int>(t.x), static_cast<int>(t.y), t.id); }
   virtual void touchUp(int /*x*/, int /*y*/, int /*id*/) {}

@@ -39,7 +39,8 @@ void ofCoreEvents::notifyExit() {
   exit.notify(args);
 }
 
-bool ofCoreEvents::notifyKeyPressed(int key, int keycode, int scancode, std::uint32_t codepoint, bool isRepeat) {
+bool ofCoreEvents::notifyKeyPressed(int key, int keycode, int scancode, std::uint32_t codepoint,
+                                    bool isRepeat) {
   ofKeyEventArgs args;
   args.type = ofKeyEventArgs::Pressed;
   args.key = key;

@@ -2,10 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/vec2.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 struct ofEventArgs {};
 
@@ -40,8 +39,8 @@ enum ofKey {
 struct ofKeyEventArgs : ofEventArgs {
   enum Type { Pressed, Released };
   Type type = Pressed;
-  int key = 0;               // translated key: ASCII or one of ofKey
-  int keycode = 0;           // the platform's key code
+  int key = 0;      // translated key: ASCII or one of ofKey
+  int keycode = 0;  // the platform's key code
   int scancode = 0;
   std::uint32_t codepoint = 0;  // Unicode code point for character input, else 0
   bool isRepeat = false;

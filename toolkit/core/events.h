@@ -10,11 +10,7 @@
 #include <utility>
 #include <vector>
 
-enum ofEventOrder {
-  OF_EVENT_ORDER_BEFORE_APP = 0,
-  OF_EVENT_ORDER_APP = 100,
-  OF_EVENT_ORDER_AFTER_APP = 200
-};
+enum ofEventOrder { OF_EVENT_ORDER_BEFORE_APP = 0, OF_EVENT_ORDER_APP = 100, OF_EVENT_ORDER_AFTER_APP = 200 };
 
 // Removes its listener when destroyed (or when unsubscribe is called). Move-only.
 class ofEventListener {

@@ -4,9 +4,9 @@
 
 #include <functional>
 
-void ofSeedRandom();              // srand from the millisecond tick
+void ofSeedRandom();               // srand from the millisecond tick
 void ofSeedRandom(unsigned seed);  // srand(seed)
-void ofInitRandomEngine();        // creates the toolkit's engine once, then ofSeedRandom()
+void ofInitRandomEngine();         // creates the toolkit's engine once, then ofSeedRandom()
 
 // Uniform from the smaller to the larger argument, the larger excluded; one draw.
 float ofRandom(float x, float y);

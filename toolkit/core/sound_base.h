@@ -27,7 +27,9 @@ class ofSoundBuffer {
 class ofBaseSoundInput {
  public:
   virtual ~ofBaseSoundInput() = default;
-  virtual void audioIn(float* input, int bufferSize, int nChannels) { audioReceived(input, bufferSize, nChannels); }
+  virtual void audioIn(float* input, int bufferSize, int nChannels) {
+    audioReceived(input, bufferSize, nChannels);
+  }
   virtual void audioIn(float* input, int bufferSize, int nChannels, int /*deviceID*/,
                        std::uint64_t /*tickCount*/) {
     audioIn(input, bufferSize, nChannels);
@@ -42,7 +44,9 @@ class ofBaseSoundInput {
 class ofBaseSoundOutput {
  public:
   virtual ~ofBaseSoundOutput() = default;
-  virtual void audioOut(float* output, int bufferSize, int nChannels) { audioRequested(output, bufferSize, nChannels); }
+  virtual void audioOut(float* output, int bufferSize, int nChannels) {
+    audioRequested(output, bufferSize, nChannels);
+  }
   virtual void audioOut(float* output, int bufferSize, int nChannels, int /*deviceID*/,
                         std::uint64_t /*tickCount*/) {
     audioOut(output, bufferSize, nChannels);

@@ -2,10 +2,9 @@
 // through the current fixed-function renderer. Nothing here opens a window or makes a context.
 #pragma once
 
-#include <vector>
-
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <vector>
 
 #include "core/rectangle.h"
 

@@ -54,7 +54,12 @@ TEST(Events, AscendingPriorityThenInsertionOrderAndConsumption) {
   EXPECT_EQ(calls, (std::vector<std::string>{"0", "100a", "100b", "200"}));
 
   calls.clear();
-  auto consumer = event.newListener([&](int&) { calls.push_back("consumer"); return true; }, 50);
+  auto consumer = event.newListener(
+      [&](int&) {
+        calls.push_back("consumer");
+        return true;
+      },
+      50);
   EXPECT_TRUE(event.notify(arg));
   EXPECT_EQ(calls, (std::vector<std::string>{"0", "consumer"}));
 
@@ -68,7 +73,12 @@ TEST(Events, ListenerRemovedDuringNotifyDoesNotRun) {
   ofEvent<int> event;
   std::vector<int> calls;
   ofEvent<int>::Id second = 0;
-  event.add([&](int&) { calls.push_back(1); event.remove(second); }, 0);
+  event.add(
+      [&](int&) {
+        calls.push_back(1);
+        event.remove(second);
+      },
+      0);
   second = event.add([&](int&) { calls.push_back(2); }, 1);
   int arg = 0;
   event.notify(arg);
