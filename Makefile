@@ -25,7 +25,7 @@ test: build
 test-sanitize: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCAMP_SANITIZE=ON -DCAMP_BENCH=OFF >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
-	@ASAN_OPTIONS=detect_leaks=0 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	@ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 # The settings loader under libFuzzer (clang), for a bounded time. FUZZ_SECONDS sets how long.
 FUZZ_BUILD ?= build-fuzz
