@@ -9,7 +9,7 @@ packages=(
   libopencv-core-dev libopencv-imgproc-dev libopencv-videoio-dev
   libpugixml-dev nlohmann-json3-dev libfreetype-dev libutfcpp-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils libgl1-mesa-dri
+  xvfb xauth xdotool x11-utils libgl1-mesa-dri libx11-dev
   clang-14 libclang-rt-14-dev locales
 )
 
