@@ -141,54 +141,40 @@ bool ofCoreEvents::isMousePressed(int button) const {
   return button < 32 && (pressedButtons_ & (1u << button)) != 0;
 }
 
-void ofCoreEvents::disable() {
-  setup.disable();
-  update.disable();
-  draw.disable();
-  exit.disable();
-  windowResized.disable();
-  keyPressed.disable();
-  keyReleased.disable();
-  charEvent.disable();
-  mouseMoved.disable();
-  mouseDragged.disable();
-  mousePressed.disable();
-  mouseReleased.disable();
-  mouseScrolled.disable();
-  mouseEntered.disable();
-  mouseExited.disable();
-  touchDown.disable();
-  touchUp.disable();
-  touchMoved.disable();
-  touchDoubleTap.disable();
-  touchCancelled.disable();
-  messageEvent.disable();
-  fileDragEvent.disable();
-}
+void ofCoreEvents::disable() { setEnabled(false); }
 
-void ofCoreEvents::enable() {
-  setup.enable();
-  update.enable();
-  draw.enable();
-  exit.enable();
-  windowResized.enable();
-  keyPressed.enable();
-  keyReleased.enable();
-  charEvent.enable();
-  mouseMoved.enable();
-  mouseDragged.enable();
-  mousePressed.enable();
-  mouseReleased.enable();
-  mouseScrolled.enable();
-  mouseEntered.enable();
-  mouseExited.enable();
-  touchDown.enable();
-  touchUp.enable();
-  touchMoved.enable();
-  touchDoubleTap.enable();
-  touchCancelled.enable();
-  messageEvent.enable();
-  fileDragEvent.enable();
+void ofCoreEvents::enable() { setEnabled(true); }
+
+void ofCoreEvents::setEnabled(bool on) {
+  auto apply = [on](auto& event) {
+    if (on) {
+      event.enable();
+    } else {
+      event.disable();
+    }
+  };
+  apply(setup);
+  apply(update);
+  apply(draw);
+  apply(exit);
+  apply(windowResized);
+  apply(keyPressed);
+  apply(keyReleased);
+  apply(charEvent);
+  apply(mouseMoved);
+  apply(mouseDragged);
+  apply(mousePressed);
+  apply(mouseReleased);
+  apply(mouseScrolled);
+  apply(mouseEntered);
+  apply(mouseExited);
+  apply(touchDown);
+  apply(touchUp);
+  apply(touchMoved);
+  apply(touchDoubleTap);
+  apply(touchCancelled);
+  apply(messageEvent);
+  apply(fileDragEvent);
 }
 
 ofCoreEvents& ofEvents() {

@@ -78,6 +78,8 @@ class ofCoreEvents {
   void enable();
 
  private:
+  void setEnabled(bool on);
+
   float targetRate_ = 0;
   ofFrameTimer timer_;
   std::uint64_t frameNum_ = 0;
