@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "child_process.h"
+
 namespace camp::e2e {
 
 namespace fs = std::filesystem;
@@ -27,8 +29,8 @@ std::string readFile(const fs::path& p) {
 }  // namespace
 
 void xdotool(const std::string& args) {
-  std::string cmd = "xdotool " + args;
-  if (std::system(cmd.c_str()) != 0) throw std::runtime_error("failed: " + cmd);
+  const std::string cmd = "xdotool " + args;
+  if (camp::testing::runCommand(cmd) != 0) throw std::runtime_error("failed: " + cmd);
 }
 
 PieceProcess::PieceProcess(const std::vector<std::string>& args, bool withData) {
