@@ -9,12 +9,13 @@
 #include "gui/base_gui.h"
 
 namespace {
-// Long enough for any number, short enough to stay inside a row.
+// Long enough for any number; the control shows as much of the end as fits its row.
 constexpr std::size_t kMaxCodepoints = 64;
 }  // namespace
 
 void ofxGuiTextEntry::open(const std::string& text, Shown shown, Commit commit) {
   text_ = text;
+  allSelected_ = true;
   shown_ = std::move(shown);
   commit_ = std::move(commit);
   open_ = true;
@@ -50,10 +51,13 @@ bool ofxGuiTextEntry::keyPressed(ofKeyEventArgs& key) {
       break;
     }
     case OF_KEY_ESC:
+      // The edit is dropped and the key goes on: Escape still ends the program.
       close();
-      break;
+      return false;
     case OF_KEY_BACKSPACE:
-      if (!text_.empty()) {
+      if (allSelected_) {
+        text_.clear();
+      } else if (!text_.empty()) {
         auto end = text_.end();
         // Steps back over one whole code point; a broken sequence loses one byte.
         try {
@@ -63,6 +67,7 @@ bool ofxGuiTextEntry::keyPressed(ofKeyEventArgs& key) {
         }
         text_.erase(end, text_.end());
       }
+      allSelected_ = false;
       break;
     default:
       break;
@@ -74,6 +79,10 @@ bool ofxGuiTextEntry::character(std::uint32_t& codepoint) {
   if (!open_ || !stillShown()) return false;
   const bool printable = codepoint >= 0x20 && codepoint != 0x7F && !(codepoint >= 0x80 && codepoint < 0xA0) &&
                          codepoint <= 0x10FFFF && !(codepoint >= 0xD800 && codepoint <= 0xDFFF);
+  if (printable && allSelected_) {
+    text_.clear();
+    allSelected_ = false;
+  }
   if (printable && utf8::distance(text_.begin(), text_.end()) < static_cast<std::ptrdiff_t>(kMaxCodepoints)) {
     utf8::append(static_cast<utf8::uint32_t>(codepoint), std::back_inserter(text_));
   }

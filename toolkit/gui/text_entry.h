@@ -1,7 +1,9 @@
-// The one-line text field a slider opens on a right press: typed characters come from the
-// window's character events, Return commits, Escape cancels, Backspace removes a character.
-// While open it consumes every key press (so Escape does not also end the program), until its
-// control stops being drawn. It neither parses nor draws the text.
+// The one-line text field a slider opens on a right press: it opens with all of its text selected,
+// so the first typed character replaces the text and Backspace empties it; after that typed
+// characters come from the window's character events and Backspace removes the last one. Return
+// commits, Escape closes without committing. While open it consumes every key press but Escape,
+// which goes on to the main loop and ends the program, until its control stops being drawn. It
+// neither parses nor draws the text.
 #pragma once
 
 #include <cstdint>
@@ -20,12 +22,15 @@ class ofxGuiTextEntry {
   ofxGuiTextEntry(const ofxGuiTextEntry&) = delete;
   ofxGuiTextEntry& operator=(const ofxGuiTextEntry&) = delete;
 
-  // Starts editing the text; shown tells whether the owning control is still on screen.
+  // Starts editing the text, all of it selected; shown tells whether the owning control is still
+  // on screen.
   void open(const std::string& text, Shown shown, Commit commit);
   // Closes without committing.
   void close();
   bool isOpen() const { return open_; }
   const std::string& text() const { return text_; }
+  // The whole text is selected: the field has just opened and nothing was typed or erased yet.
+  bool allSelected() const { return open_ && allSelected_; }
 
  private:
   bool keyPressed(ofKeyEventArgs& key);
@@ -33,6 +38,7 @@ class ofxGuiTextEntry {
   bool stillShown();
 
   bool open_ = false;
+  bool allSelected_ = false;
   std::string text_;
   Shown shown_;
   Commit commit_;
