@@ -4,8 +4,25 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gl/bitmap_font.h"
 #include "gl/graphics.h"
 #include "gui/look.h"
+
+namespace {
+
+// The end of the text holding at most the given number of glyphs. The bitmap font draws one glyph
+// for each byte that does not continue a UTF-8 sequence.
+std::string lastGlyphs(const std::string& text, int glyphs) {
+  auto continues = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+  std::size_t start = text.size();
+  for (int count = 0; count < glyphs && start > 0; ++count) {
+    --start;
+    while (start > 0 && continues(text[start])) --start;
+  }
+  return text.substr(start);
+}
+
+}  // namespace
 
 template <class T>
 ofxSlider<T>* ofxSlider<T>::setup(const std::string& name, T value, T min, T max, float width, float height) {
@@ -123,9 +140,7 @@ void ofxSlider<T>::render() {
   ofSetColor(kRow);
   ofDrawRectangle(b);
   if (entry_.isOpen()) {
-    ofSetColor(kField);
-    ofDrawRectangle(b.x + 1, b.y + 1, b.width - 2, b.height - 2);
-    drawTextLeft(entry_.text() + "_", b);
+    renderEntry();
     return;
   }
   const double min = static_cast<double>(value_.getMin());
@@ -137,6 +152,31 @@ void ofxSlider<T>::render() {
   ofDrawRectangle(b.x, b.y, static_cast<float>(fraction * static_cast<double>(b.width)), b.height);
   drawTextLeft(value_.getName(), b);
   drawTextRight(value_.toString(), b);
+}
+
+template <class T>
+void ofxSlider<T>::renderEntry() {
+  using namespace ofxGuiLook;
+  ofSetColor(kField);
+  ofDrawRectangle(b.x + 1, b.y + 1, b.width - 2, b.height - 2);
+  // Every glyph stays inside its 8-pixel cell, so the text is clipped to the row by drawing only
+  // the cells that fit between the insets: the end of the text and then the cursor.
+  const float left = std::floor(b.x + kTextInset);
+  const float room = b.x + b.width - kTextInset - left;
+  const int cells = room > 0 ? static_cast<int>(room / static_cast<float>(ofBitmapGlyphAdvance)) : 0;
+  if (cells < 1) return;
+  const std::string shown = lastGlyphs(entry_.text(), cells - 1);
+  if (entry_.allSelected() && !shown.empty()) {
+    ofSetColor(kFill);
+    // Behind the glyphs' cells, within the field.
+    const float cellTop = textBaseline(b) - static_cast<float>(ofBitmapGlyphAscent);
+    const float top = std::max(cellTop, b.y + 1);
+    const float bottom = std::min(cellTop + static_cast<float>(ofBitmapGlyphHeight), b.y + b.height - 1);
+    if (bottom > top) {
+      ofDrawRectangle(left, top, static_cast<float>(ofBitmapStringWidth(shown)), bottom - top);
+    }
+  }
+  drawTextLeft(shown + "_", b, left);
 }
 
 template class ofxSlider<float>;

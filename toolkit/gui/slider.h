@@ -1,7 +1,8 @@
 // ofxSlider<T>: a row with its label at the left, its value at the right and a fill bar for the
 // value's place in the range. A press or drag maps the pointer's x linearly from the left edge
 // (min) to the right edge (max), clamped; the wheel steps by a quarter pixel's worth; a right
-// press opens a text field whose value is brought into the range. Defined for float and int.
+// press opens a text field whose value is brought into the range; the field shows as much of the
+// end of its text as fits inside the row. Defined for float and int.
 #pragma once
 
 #include <string>
@@ -42,6 +43,7 @@ class ofxSlider : public ofxBaseGui {
 
   bool isEditing() const { return entry_.isOpen(); }
   const std::string& editText() const { return entry_.text(); }
+  bool editTextSelected() const { return entry_.allSelected(); }
 
  protected:
   void render() override;
@@ -49,6 +51,7 @@ class ofxSlider : public ofxBaseGui {
  private:
   void openEntry();
   void commitText(const std::string& text);
+  void renderEntry();
   // The value brought into [min, max]; a NaN keeps the current value.
   T clampToRange(double value) const;
 
