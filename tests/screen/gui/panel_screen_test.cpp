@@ -176,23 +176,94 @@ TEST_F(PanelOnScreen, XInputDrivesTheControls) {
   xdotool("mousemove 19 113 click 1");
   ASSERT_TRUE(passUntil([&] { return bool(piece().captureToggle); }));
 
-  // A right click opens the text field; typed digits and Return set the value in range.
+  // A right click opens the text field on the value; typed digits replace it and Return sets it.
   xdotool("mousemove 110 94 click 3");
   ASSERT_TRUE(passUntil([&] { return piece().thresholdSlider.isEditing(); }));
-  xdotool("key BackSpace BackSpace BackSpace 4 2 Return");
+  xdotool("key 4 2 Return");
   ASSERT_TRUE(passUntil([&] { return int(piece().thresholdSlider) == 42; }));
-  // Escape in an open field cancels it and does not end the program.
-  xdotool("click 3");
-  ASSERT_TRUE(passUntil([&] { return piece().thresholdSlider.isEditing(); }));
-  xdotool("key 9 Escape");
-  ASSERT_TRUE(passUntil([&] { return !piece().thresholdSlider.isEditing(); }));
-  for (int i = 0; i < 3; ++i) camp::testing::runPass();
-  EXPECT_FALSE(window_->getWindowShouldClose());
-  EXPECT_EQ(int(piece().thresholdSlider), 42);
   // None of these presses reached the application.
   EXPECT_TRUE(app_->appPresses.empty());
   xdotool("mousemove 600 600 click 1");
   ASSERT_TRUE(passUntil([&] { return app_->appPresses == std::vector<int>{600}; }));
+
+  // Escape in an open field drops the edit and goes on to end the program.
+  xdotool("mousemove 110 94 click 3");
+  ASSERT_TRUE(passUntil([&] { return piece().thresholdSlider.isEditing(); }));
+  xdotool("key 9 Escape");
+  ASSERT_TRUE(passUntil([&] { return window_->getWindowShouldClose(); }));
+  EXPECT_FALSE(piece().thresholdSlider.isEditing());
+  EXPECT_EQ(int(piece().thresholdSlider), 42);
+}
+
+// The open field on "threshold" (row x 10 to 210, y 85 to 103): the selection behind the value
+// when it opens, and then a value longer than the row, scrolled so that its end and the cursor
+// show, with no pixel outside the text's cells changed.
+TEST_F(PanelOnScreen, TheFieldShowsItsSelectionAndTheEndOfALongValueInsideTheRow) {
+  using namespace ofxGuiLook;
+  constexpr int kRowY = 85;
+  // The text's cells: from the left inset, 24 cells of 8 pixels, rows 88 to 101 (baseline 99).
+  constexpr int kTextX = 14;
+  constexpr int kTextWidth = 24 * ofBitmapGlyphAdvance;
+  constexpr int kCellY = 99 - ofBitmapGlyphAscent;
+  auto bluish = [](const std::vector<unsigned char>& px, int x0, int x1, int width) {
+    int count = 0;
+    for (std::size_t i = 0; i < px.size(); i += 3) {
+      const int x = static_cast<int>(i / 3) % width;
+      if (x >= x0 && x < x1 && px[i + 2] > px[i] + 60) ++count;
+    }
+    return count;
+  };
+
+  // Around the row: 40 pixels on each side and 20 above and below.
+  constexpr int kAroundX = 0, kAroundY = kRowY - 20, kAroundW = 250, kAroundH = 58;
+  const auto closed = camp::testing::readFront(kAroundX, kAroundY, kAroundW, kAroundH);
+  xdotool("mousemove 110 94 click 3");
+  ASSERT_TRUE(passUntil([&] { return piece().thresholdSlider.isEditing(); }));
+  for (int i = 0; i < 2; ++i) camp::testing::runPass();
+  // "170" is selected: the selection colour fills its three cells and nothing beyond.
+  auto row = camp::testing::readFront(0, kCellY, 250, ofBitmapGlyphHeight);
+  EXPECT_GT(bluish(row, kTextX, kTextX + 24, 250), 3 * 8 * 6);
+  EXPECT_EQ(bluish(row, kTextX + 24, 250, 250), 0);
+  const auto opened = camp::testing::readFront(kAroundX, kAroundY, kAroundW, kAroundH);
+
+  std::string keys;
+  for (int i = 0; i < 40; ++i) keys += " " + std::to_string((i + 1) % 10);
+  xdotool("key" + keys);
+  ASSERT_TRUE(passUntil([&] { return piece().thresholdSlider.editText().size() == 40; }));
+  // The same text drawn plainly further down, for comparison: the last 23 digits and the cursor.
+  const std::string tail = piece().thresholdSlider.editText().substr(17) + "_";
+  app_->extraDraw = [tail] {
+    ofSetColor(kText);
+    ofDrawBitmapString(tail, kTextX, 399);
+  };
+  for (int i = 0; i < 2; ++i) camp::testing::runPass();
+  const auto typed = camp::testing::readFront(kAroundX, kAroundY, kAroundW, kAroundH);
+  const auto field = camp::testing::readFront(kTextX, kCellY, kTextWidth, ofBitmapGlyphHeight);
+  const auto plain = camp::testing::readFront(kTextX, kCellY + 300, kTextWidth, ofBitmapGlyphHeight);
+
+  // The field's dark ground differs from black by less than 20 per channel; a glyph by far more.
+  int mismatched = 0;
+  for (std::size_t i = 0; i < field.size(); ++i) mismatched += std::abs(field[i] - plain[i]) > 20;
+  EXPECT_EQ(mismatched, 0) << "the field does not show " << tail;
+  // Outside the text's cells nothing changed since the field opened, and outside the row nothing
+  // changed since before.
+  int outsideCells = 0, outsideRow = 0;
+  for (int y = 0; y < kAroundH; ++y) {
+    for (int x = 0; x < kAroundW; ++x) {
+      const std::size_t i = (static_cast<std::size_t>(y) * kAroundW + x) * 3;
+      const int wx = kAroundX + x, wy = kAroundY + y;
+      const bool differsFromOpened =
+          typed[i] != opened[i] || typed[i + 1] != opened[i + 1] || typed[i + 2] != opened[i + 2];
+      const bool differsFromClosed =
+          typed[i] != closed[i] || typed[i + 1] != closed[i + 1] || typed[i + 2] != closed[i + 2];
+      const bool inCells = wx >= kTextX && wx < kTextX + kTextWidth && wy >= kCellY && wy < kCellY + 14;
+      const bool inRow = wx >= 10 && wx < 210 && wy >= kRowY && wy < kRowY + 18;
+      outsideCells += !inCells && differsFromOpened;
+      outsideRow += !inRow && differsFromClosed;
+    }
+  }
+  EXPECT_EQ(outsideCells, 0);
+  EXPECT_EQ(outsideRow, 0);
 }
 
 TEST_F(PanelOnScreen, TheSaveIconWritesTheFileAndAHiddenPanelIgnoresClicks) {
@@ -220,6 +291,37 @@ TEST_F(PanelOnScreen, DraggingTheHeaderMovesThePanelOnScreen) {
   EXPECT_EQ(before, (Rgb{0, 0, 0}));
   EXPECT_NE(frontPixel(300, 301), (Rgb{0, 0, 0}));
   EXPECT_EQ(frontPixel(100, 50), (Rgb{0, 0, 0}));
+}
+
+// The field clips its text by drawing only whole cells, which holds only if no glyph inks
+// outside its own 8 by 14 cell.
+TEST_F(PanelOnScreen, EveryGlyphInksOnlyInsideItsCell) {
+  app_->showPanel = false;
+  constexpr int kSlot = 12, kLeft = 20, kBaseline = 200;
+  constexpr int kGlyphs = 127 - 32;
+  app_->extraDraw = [] {
+    ofSetColor(255, 0, 0, 255);
+    for (int i = 0; i < kGlyphs; ++i) {
+      ofDrawBitmapString(std::string(1, static_cast<char>(32 + i)), float(kLeft + i * kSlot),
+                         float(kBaseline));
+    }
+  };
+  for (int i = 0; i < 2; ++i) camp::testing::runPass();
+  constexpr int kTop = kBaseline - ofBitmapGlyphAscent - 4;
+  constexpr int kWidth = kGlyphs * kSlot, kHeight = ofBitmapGlyphHeight + 8;
+  const auto block = camp::testing::readFront(kLeft - 2, kTop, kWidth, kHeight);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const int rel = x - 2 + kSlot;  // from the left edge of the slot before the first
+      const int slotX = rel % kSlot;  // 0 at a glyph's left edge
+      const int cellY = kTop + y - (kBaseline - ofBitmapGlyphAscent);
+      const bool inCell = slotX < ofBitmapGlyphAdvance && cellY >= 0 && cellY < ofBitmapGlyphHeight;
+      if (!inCell) {
+        ASSERT_EQ(block[(static_cast<std::size_t>(y) * kWidth + x) * 3], 0)
+            << "ink of '" << static_cast<char>(31 + rel / kSlot) << "' at " << slotX << ", " << cellY;
+      }
+    }
+  }
 }
 
 TEST_F(PanelOnScreen, BitmapTextStandsOnItsBaselineInTheCurrentColour) {

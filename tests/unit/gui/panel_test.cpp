@@ -168,52 +168,74 @@ TEST_F(Panel, TheWheelStepsByAQuarterPixelAndClamps) {
   EXPECT_EQ(wide.wheelStep(), 10);
 }
 
-TEST_F(Panel, TheTextFieldCommitsInRangeCancelsAndConsumesEscape) {
-  std::vector<int> laterKeys;
-  auto loopListener = events().keyPressed.newListener([&](ofKeyEventArgs& k) { laterKeys.push_back(k.key); },
-                                                      OF_EVENT_ORDER_AFTER_APP);
-
+TEST_F(Panel, TheTextFieldOpensSelectedAndCommitsInRange) {
+  // The field opens on the value, all of it selected: typing replaces it.
   EXPECT_TRUE(press(110, 94, OF_MOUSE_BUTTON_RIGHT));
   ASSERT_TRUE(piece.thresholdSlider.isEditing());
   EXPECT_EQ(piece.thresholdSlider.editText(), "170");
-  EXPECT_TRUE(key(OF_KEY_BACKSPACE));
-  EXPECT_TRUE(key(OF_KEY_BACKSPACE));
-  EXPECT_TRUE(key(OF_KEY_BACKSPACE));
-  type("300");
+  EXPECT_TRUE(piece.thresholdSlider.editTextSelected());
+  type("1");
+  EXPECT_FALSE(piece.thresholdSlider.editTextSelected());
+  type("00");
+  EXPECT_EQ(piece.thresholdSlider.editText(), "100");
   EXPECT_TRUE(key(OF_KEY_RETURN));
   EXPECT_FALSE(piece.thresholdSlider.isEditing());
-  EXPECT_EQ(int(piece.thresholdSlider), 255);
+  EXPECT_EQ(int(piece.thresholdSlider), 100);
 
   struct Case {
     std::string typed;
     float expected;
   };
-  for (const Case& c : {Case{"-5", 0.f}, Case{"1.5", 1.5f}, Case{"nan", 1.5f}, Case{"7e3", 3.f}}) {
+  for (const Case& c : {Case{"1.25", 1.25f}, Case{"-5", 0.f}, Case{"7e3", 3.f}, Case{"1.5", 1.5f},
+                        Case{"nan", 1.5f}, Case{"", 1.5f}}) {
     press(110, 37, OF_MOUSE_BUTTON_RIGHT);
-    for (int i = 0; i < 8; ++i) key(OF_KEY_BACKSPACE);
     type(c.typed);
     key(OF_KEY_RETURN);
     EXPECT_EQ(float(piece.speedSlider), c.expected) << c.typed;
   }
 
-  // Escape closes the field without a change and goes no further; the next one does.
+  // Backspace with everything selected empties the field; after that it removes one character,
+  // a whole UTF-8 one.
   press(110, 94, OF_MOUSE_BUTTON_RIGHT);
-  type("9");
-  EXPECT_TRUE(key(OF_KEY_ESC));
-  EXPECT_FALSE(piece.thresholdSlider.isEditing());
-  EXPECT_EQ(int(piece.thresholdSlider), 255);
-  EXPECT_TRUE(laterKeys.empty());
-  EXPECT_FALSE(key(OF_KEY_ESC));
-  EXPECT_EQ(laterKeys, (std::vector<int>{OF_KEY_ESC}));
-
-  // Backspace removes a whole UTF-8 character; a press elsewhere closes the field unchanged.
-  press(110, 94, OF_MOUSE_BUTTON_RIGHT);
+  EXPECT_TRUE(key(OF_KEY_BACKSPACE));
+  EXPECT_EQ(piece.thresholdSlider.editText(), "");
+  EXPECT_FALSE(piece.thresholdSlider.editTextSelected());
+  type("300");
   events().notifyCharacter(0xE9);
-  EXPECT_EQ(piece.thresholdSlider.editText(), "255\xC3\xA9");
+  EXPECT_EQ(piece.thresholdSlider.editText(), "300\xC3\xA9");
   key(OF_KEY_BACKSPACE);
-  EXPECT_EQ(piece.thresholdSlider.editText(), "255");
+  EXPECT_EQ(piece.thresholdSlider.editText(), "300");
+  key(OF_KEY_RETURN);
+  EXPECT_EQ(int(piece.thresholdSlider), 255);
+
+  // Non-printable characters neither type nor end the selection; a press elsewhere closes the
+  // field unchanged.
+  press(110, 94, OF_MOUSE_BUTTON_RIGHT);
+  events().notifyCharacter(0x7F);
+  EXPECT_TRUE(piece.thresholdSlider.editTextSelected());
+  type("9");
   press(500, 500);
   EXPECT_FALSE(piece.thresholdSlider.isEditing());
+  EXPECT_EQ(int(piece.thresholdSlider), 255);
+}
+
+TEST_F(Panel, EscapeDropsTheEditAndGoesOnToTheMainLoop) {
+  std::vector<int> laterKeys;
+  auto loopListener = events().keyPressed.newListener([&](ofKeyEventArgs& k) { laterKeys.push_back(k.key); },
+                                                      OF_EVENT_ORDER_AFTER_APP);
+  press(110, 94, OF_MOUSE_BUTTON_RIGHT);
+  type("9");
+  key('9');
+  EXPECT_TRUE(laterKeys.empty());
+  EXPECT_FALSE(key(OF_KEY_ESC));
+  EXPECT_FALSE(piece.thresholdSlider.isEditing());
+  EXPECT_EQ(int(piece.thresholdSlider), 170);
+  EXPECT_EQ(laterKeys, (std::vector<int>{OF_KEY_ESC}));
+  // Closed, the field no longer listens.
+  type("5");
+  key(OF_KEY_RETURN);
+  EXPECT_EQ(int(piece.thresholdSlider), 170);
+  EXPECT_EQ(laterKeys, (std::vector<int>{OF_KEY_ESC, OF_KEY_RETURN}));
 }
 
 TEST_F(Panel, AFieldOfAPanelNoLongerDrawnLetsKeysThrough) {
