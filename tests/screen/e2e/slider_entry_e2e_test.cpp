@@ -1,0 +1,170 @@
+// The sliders' text fields of the real executable, used as a person would with xdotool: a right
+// click opens a field holding the value, typing replaces it, Return applies it within the range,
+// a long value stays inside the slider's row, and ESC ends the piece even while a field is open.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "piece_process.h"
+
+using namespace std::chrono_literals;
+using camp::e2e::PieceProcess;
+using camp::e2e::Shot;
+
+namespace {
+
+std::pair<int, int> screenSize() {
+  int w = 1920, h = 1080;
+  if (const char* s = std::getenv("CAMP_SCREEN_SIZE")) std::sscanf(s, "%dx%d", &w, &h);
+  return {w, h};
+}
+
+std::string readFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The text stored under the tag, or "(missing)".
+std::string stored(const std::string& doc, const std::string& tag) {
+  const std::string open = "<" + tag + ">";
+  const auto from = doc.find(open);
+  if (from == std::string::npos) return "(missing)";
+  const auto start = from + open.size();
+  return doc.substr(start, doc.find('<', start) - start);
+}
+
+// Row centres of the sliders (the rows start at y 28, 47, 66 and 85 and are 18 high).
+constexpr int kRowX = 110;
+constexpr int kSpeedY = 37;
+constexpr int kNoiseY = 56;
+constexpr int kTrailY = 75;
+constexpr int kThresholdY = 94;
+
+// Right-clicks the slider's row and sends the keys to its field.
+void typeInto(PieceProcess& piece, int y, const std::string& keys) {
+  piece.click(kRowX, y, 3);
+  std::this_thread::sleep_for(150ms);
+  piece.key(keys);
+  std::this_thread::sleep_for(150ms);
+}
+
+// Clicks the save icon and returns the file it wrote.
+std::string save(PieceProcess& piece) {
+  const auto file = piece.dataDir() / "settings.xml";
+  std::filesystem::remove(file);
+  piece.click(188, 19);
+  for (int i = 0; i < 200 && !std::filesystem::exists(file); ++i) std::this_thread::sleep_for(50ms);
+  std::this_thread::sleep_for(200ms);
+  return readFile(file);
+}
+
+// Pixels that differ between the shots outside the rectangle [x0, x1) x [y0, y1).
+long changedOutside(const Shot& a, const Shot& b, int x0, int y0, int x1, int y1) {
+  long changed = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      if (x >= x0 && x < x1 && y >= y0 && y < y1) continue;
+      if (a.r(x, y) != b.r(x, y) || a.g(x, y) != b.g(x, y) || a.b(x, y) != b.b(x, y)) ++changed;
+    }
+  return changed;
+}
+
+// Bright (text) pixels in [x0, x1) x [y0, y1).
+int inkIn(const Shot& shot, int x0, int y0, int x1, int y1) {
+  int ink = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (shot.r(x, y) > 128 && shot.g(x, y) > 128) ++ink;
+  return ink;
+}
+
+}  // namespace
+
+TEST(SliderField, TypedValuesReplaceTheShownValueAndReturnAppliesThemInRange) {
+  auto [w, h] = screenSize();
+  PieceProcess piece;
+  ASSERT_TRUE(piece.waitForFullScreenWindow(w, h, 30s)) << piece.stderrText();
+  std::this_thread::sleep_for(500ms);
+
+  // The field opens on the value with all of it selected: what is typed takes its place, and
+  // Backspace empties it.
+  typeInto(piece, kSpeedY, "1 period 2 5 Return");
+  typeInto(piece, kThresholdY, "1 0 0 Return");
+  typeInto(piece, kNoiseY, "BackSpace 2 Return");
+  std::string doc = save(piece);
+  EXPECT_EQ(stored(doc, "speed"), "1.25") << doc;
+  EXPECT_EQ(stored(doc, "threshold"), "100") << doc;
+  EXPECT_EQ(stored(doc, "noise"), "2") << doc;
+  EXPECT_EQ(stored(doc, "trail"), "6.2") << doc;
+
+  // Values beyond the range are brought into it.
+  typeInto(piece, kThresholdY, "3 0 0 Return");
+  typeInto(piece, kSpeedY, "minus 4 Return");
+  typeInto(piece, kTrailY, "9 9 period 5 Return");
+  doc = save(piece);
+  EXPECT_EQ(stored(doc, "threshold"), "255") << doc;
+  EXPECT_EQ(stored(doc, "speed"), "0") << doc;
+  EXPECT_EQ(stored(doc, "trail"), "20") << doc;
+  EXPECT_EQ(stored(doc, "noise"), "2") << doc;
+
+  piece.key("Escape");
+  EXPECT_EQ(piece.waitExit(10s), 0) << piece.stderrText();
+}
+
+TEST(SliderField, ALongValueStaysInsideTheRowAndLeavesNothingBehind) {
+  auto [w, h] = screenSize();
+  PieceProcess piece;
+  // Still particles and no fading: whatever lands outside the row would stay on screen.
+  std::ofstream(piece.dataDir() / "settings.xml", std::ios::binary)
+      << "<?xml version=\"1.0\"?>\n<group>\n\t<speed>0</speed>\n\t<noise>0</noise>\n"
+         "\t<trail>0</trail>\n\t<threshold>170</threshold>\n\t<capture_bg>0</capture_bg>\n</group>\n";
+  ASSERT_TRUE(piece.waitForFullScreenWindow(w, h, 30s)) << piece.stderrText();
+  std::this_thread::sleep_for(500ms);
+  piece.click(172, 19);
+  std::this_thread::sleep_for(1s);
+  const Shot before = piece.screenshot();
+
+  // Forty digits into "threshold", whose row is x 10 to 210, y 85 to 103.
+  piece.click(kRowX, kThresholdY, 3);
+  std::this_thread::sleep_for(300ms);
+  const Shot opened = piece.screenshot();
+  std::string digits;
+  for (int i = 0; i < 40; ++i) digits += std::to_string((i + 1) % 10) + " ";
+  piece.key(digits);
+  std::this_thread::sleep_for(500ms);
+  const Shot typed = piece.screenshot();
+
+  EXPECT_EQ(changedOutside(before, typed, 10, 85, 210, 103), 0);
+  // Inside the row the text ends at its right inset (x 206): the last 4 columns are as before.
+  EXPECT_EQ(changedOutside(opened, typed, 10, 0, 206, h), 0);
+  // The end of the text shows: the last digit typed ("0", ink above the baseline at y 99) and
+  // then the cursor ("_", ink only from the baseline on) in the last cell.
+  EXPECT_GT(inkIn(typed, 190, 88, 198, 99), 0);
+  EXPECT_EQ(inkIn(typed, 198, 85, 206, 99), 0);
+  EXPECT_GT(inkIn(typed, 198, 99, 206, 103), 0);
+
+  piece.key("Return");
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(changedOutside(before, piece.screenshot(), 10, 85, 210, 103), 0);
+  piece.key("Escape");
+  EXPECT_EQ(piece.waitExit(10s), 0) << piece.stderrText();
+}
+
+TEST(SliderField, EscWithAFieldOpenEndsThePieceWithStatusZero) {
+  auto [w, h] = screenSize();
+  PieceProcess piece;
+  ASSERT_TRUE(piece.waitForFullScreenWindow(w, h, 30s)) << piece.stderrText();
+  std::this_thread::sleep_for(500ms);
+  typeInto(piece, kThresholdY, "9");
+  ASSERT_TRUE(piece.running());
+  piece.key("Escape");
+  EXPECT_EQ(piece.waitExit(10s), 0) << piece.stderrText();
+}
