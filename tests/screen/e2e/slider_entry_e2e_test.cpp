@@ -86,6 +86,17 @@ int inkIn(const Shot& shot, int x0, int y0, int x1, int y1) {
   return ink;
 }
 
+// Screenshots until one satisfies pred (generously bounded) and returns the last one.
+template <class Pred>
+Shot waitForShot(PieceProcess& piece, Pred pred) {
+  Shot shot = piece.screenshot();
+  for (int i = 0; i < 100 && !pred(shot); ++i) {
+    std::this_thread::sleep_for(100ms);
+    shot = piece.screenshot();
+  }
+  return shot;
+}
+
 }  // namespace
 
 TEST(SliderField, TypedValuesReplaceTheShownValueAndReturnAppliesThemInRange) {
@@ -129,17 +140,24 @@ TEST(SliderField, ALongValueStaysInsideTheRowAndLeavesNothingBehind) {
   ASSERT_TRUE(piece.waitForFullScreenWindow(w, h, 30s)) << piece.stderrText();
   std::this_thread::sleep_for(500ms);
   piece.click(172, 19);
-  std::this_thread::sleep_for(1s);
+  std::this_thread::sleep_for(2s);
   const Shot before = piece.screenshot();
+  // (11, 87) is inside the row, left of any text: the fill colour at 170 and at 255, the field's
+  // colour while it is open.
+  auto fieldShown = [&](const Shot& shot) {
+    return shot.r(11, 87) != before.r(11, 87) || shot.b(11, 87) != before.b(11, 87);
+  };
 
   // Forty digits into "threshold", whose row is x 10 to 210, y 85 to 103.
   piece.click(kRowX, kThresholdY, 3);
-  std::this_thread::sleep_for(300ms);
-  const Shot opened = piece.screenshot();
+  const Shot opened = waitForShot(piece, fieldShown);
+  ASSERT_TRUE(fieldShown(opened));
   std::string digits;
   for (int i = 0; i < 40; ++i) digits += std::to_string((i + 1) % 10) + " ";
   piece.key(digits);
-  std::this_thread::sleep_for(500ms);
+  // The cursor reaches the last cell once the text fills the field.
+  waitForShot(piece, [](const Shot& shot) { return inkIn(shot, 198, 99, 206, 103) > 0; });
+  std::this_thread::sleep_for(1s);
   const Shot typed = piece.screenshot();
 
   EXPECT_EQ(changedOutside(before, typed, 10, 85, 210, 103), 0);
@@ -152,8 +170,9 @@ TEST(SliderField, ALongValueStaysInsideTheRowAndLeavesNothingBehind) {
   EXPECT_GT(inkIn(typed, 198, 99, 206, 103), 0);
 
   piece.key("Return");
-  std::this_thread::sleep_for(500ms);
-  EXPECT_EQ(changedOutside(before, piece.screenshot(), 10, 85, 210, 103), 0);
+  const Shot closed = waitForShot(piece, [&](const Shot& shot) { return !fieldShown(shot); });
+  EXPECT_FALSE(fieldShown(closed));
+  EXPECT_EQ(changedOutside(before, closed, 10, 85, 210, 103), 0);
   piece.key("Escape");
   EXPECT_EQ(piece.waitExit(10s), 0) << piece.stderrText();
 }
