@@ -1,8 +1,8 @@
 // The one-line text field a slider opens on a right press: it opens with all of its text selected,
 // so the first typed character replaces the text and Backspace empties it; after that typed
 // characters come from the window's character events and Backspace removes the last one. Return
-// commits, Escape closes without committing. While open it consumes every key press but Escape,
-// which goes on to the main loop and ends the program, until its control stops being drawn. It
+// commits, Escape closes without committing. While open, and as long as its control is drawn, it
+// consumes every key press but Escape, which goes on to the main loop and ends the program. It
 // neither parses nor draws the text.
 #pragma once
 
