@@ -5,7 +5,8 @@
 // which leaves any sum unchanged (a sum that starts at +0.0f can never become -0.0f). Work is saved
 // only where no point can count: runs of consecutive list points (blocks, and spans of blocks)
 // whose bounding box is far from a whole group of nearby particles are passed over unread. The
-// arithmetic runs in SSE2, or in AVX where the processor has it; it uses no threads.
+// arithmetic runs in SSE2, or in AVX where the processor has it; it uses no threads. The noise of
+// the update is taken in one batch (core/noise), which gives the scalar lookup's bits.
 #include "outline_forcing.h"
 
 #include <algorithm>
@@ -17,6 +18,8 @@
 #include <immintrin.h>
 #endif
 
+#include "core/clock.h"
+#include "core/noise.h"
 #include "core/runner.h"
 
 void buildPointList(const std::vector<ofxCvBlob>& blobs, int nBlobs, int captureWidth,
@@ -262,5 +265,19 @@ void ParticleStepper::repelParticles(std::vector<Particle>& particles,
 void ParticleStepper::stepParticles(std::vector<Particle>& particles, const std::vector<glm::vec2>& pointList,
                                     float speed, float noise) {
   repelParticles(particles, pointList);
-  for (Particle& particle : particles) particle.update(speed, noise);
+  const std::size_t lookups = 2 * particles.size();
+  noiseSeeds_.resize(lookups);
+  noiseTimes_.resize(lookups);
+  noiseValues_.resize(lookups);
+  for (std::size_t k = 0; k < particles.size(); ++k) {
+    noiseSeeds_[2 * k] = particles[k].noiseSeed.x;
+    noiseTimes_[2 * k] = static_cast<float>(ofGetElapsedTimeMillis());
+    noiseSeeds_[2 * k + 1] = particles[k].noiseSeed.y;
+    noiseTimes_[2 * k + 1] = static_cast<float>(ofGetElapsedTimeMillis());
+  }
+  ofSignedNoiseBatch(noiseSeeds_.data(), noiseTimes_.data(), noiseValues_.data(), lookups, wideLanes_);
+  // In vector order, as the plain step: a reset draws random numbers and asks the window's size.
+  for (std::size_t k = 0; k < particles.size(); ++k) {
+    particles[k].updateWithNoise(noiseValues_[2 * k], noiseValues_[2 * k + 1], speed, noise);
+  }
 }

@@ -26,15 +26,17 @@ void stepParticlesPlain(std::vector<Particle>& particles, const std::vector<glm:
 // frames, so once warmed up a frame allocates nothing.
 class ParticleStepper {
  public:
-  // Repel for every particle (each reads only its own position), then update in vector order.
+  // Repel for every particle (each reads only its own position), then update in vector order. The
+  // clock is read twice per particle, in the plain order, before any update; the noise of all the
+  // lookups is then taken in one batch, since it depends on its two arguments alone.
   void stepParticles(std::vector<Particle>& particles, const std::vector<glm::vec2>& pointList, float speed,
                      float noise);
   // Only the repel half: every particle's repelForce, as Particle::repel would compute it.
   void repelParticles(std::vector<Particle>& particles, const std::vector<glm::vec2>& pointList);
 
   // Eight lanes in one AVX register where the processor has it, else two SSE2 halves; both give the
-  // same bits. Tests and benchmarks switch to compare the two; a request the processor cannot
-  // honour is ignored.
+  // same bits. The batch noise follows the same choice. Tests and benchmarks switch to compare the two; a
+  // request the processor cannot honour is ignored.
   static bool cpuHasWideLanes();
   void setWideLanes(bool on) { wideLanes_ = on && cpuHasWideLanes(); }
   bool wideLanes() const { return wideLanes_; }
@@ -54,4 +56,6 @@ class ParticleStepper {
   std::vector<Block> spans_;              // runs of blocks; begin and end count blocks
   std::vector<const Block*> candidates_;  // the blocks near the current group, in list order
   std::vector<std::uint64_t> order_;      // spatial key in the high half, particle index in the low half
+  // Per particle k: entries 2k and 2k + 1 hold the x and the y lookup (seed, time, value).
+  std::vector<float> noiseSeeds_, noiseTimes_, noiseValues_;
 };

@@ -1,6 +1,6 @@
 // The particle's four operations, in 32-bit floats with one rounding per operation, in the order
 // written (the build forbids fused multiply-adds). The fast path in outline_forcing.cpp must
-// reproduce repel() bit for bit, so keep the two in step.
+// reproduce repel() bit for bit, so keep the two in step; it shares updateWithNoise.
 #include "particle.h"
 
 #include <cmath>
@@ -45,19 +45,35 @@ void Particle::update(float speed, float noiseAmount) {
   const float a = ofSignedNoise(noiseSeed.x, t1);
   const float t2 = static_cast<float>(ofGetElapsedTimeMillis());
   const float b = ofSignedNoise(noiseSeed.y, t2);
+  updateWithNoise(a, b, speed, noiseAmount);
+}
+
+namespace {
+// Beyond kLostAfterSizes sizes past either edge of an axis of size w; never for a size of 0 or less.
+bool lostOnAxis(float position, float w) {
+  if (!(w > 0.0f)) return false;
+  const float reach = kLostAfterSizes * w;
+  return position < -reach || position > w + reach;
+}
+}  // namespace
+
+void Particle::updateWithNoise(float a, float b, float speed, float noiseAmount) {
   noiseForce.x = noiseAmount * a;
   noiseForce.y = noiseAmount * b;
 
   velocity.x = (velocity.x * damping - repelForce.x) + noiseForce.x;
   velocity.y = (velocity.y * damping - repelForce.y) + noiseForce.y;
 
-  // The window is asked again for each test and each jump: nothing of its size is cached.
-  if (position.x + velocity.x > static_cast<float>(ofGetWidth())) {
+  // The window is asked again for each test and each jump: nothing of its size is cached. The
+  // lost test below uses the width (height) of the wrap test.
+  const float w = static_cast<float>(ofGetWidth());
+  if (position.x + velocity.x > w) {
     position.x = position.x - static_cast<float>(ofGetWidth());
   } else if (position.x + velocity.x < 0.0f) {
     position.x = position.x + static_cast<float>(ofGetWidth());
   }
-  if (position.y + velocity.y > static_cast<float>(ofGetHeight())) {
+  const float h = static_cast<float>(ofGetHeight());
+  if (position.y + velocity.y > h) {
     position.y = position.y - static_cast<float>(ofGetHeight());
   } else if (position.y + velocity.y < 0.0f) {
     position.y = position.y + static_cast<float>(ofGetHeight());
@@ -65,6 +81,11 @@ void Particle::update(float speed, float noiseAmount) {
 
   position.x = position.x + speed * velocity.x;
   position.y = position.y + speed * velocity.y;
+
+  if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(velocity.x) ||
+      !std::isfinite(velocity.y) || lostOnAxis(position.x, w) || lostOnAxis(position.y, h)) {
+    reset();
+  }
 }
 
 void Particle::draw(float scale) const { ofDrawCircle(position.x, position.y, scale * radius); }

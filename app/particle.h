@@ -15,6 +15,11 @@ inline constexpr float kRepelFactor = 0.0001f;
 // 22499.998046875 through, whose square root rounds to 150).
 inline constexpr float kRepelSquaredBound = 0x1.5f8ffep+14f;  // 22499.998046875
 
+// Farther than this many window widths (heights) beyond an edge, a particle is taken as lost: a
+// window that shrank leaves particles at most a few widths out, which the wrap brings back one width
+// per update, but a huge speed or noise value sends them where x - W rounds back to x.
+inline constexpr float kLostAfterSizes = 16.0f;
+
 class Particle {
  public:
   glm::vec2 position{0.0f, 0.0f};
@@ -29,8 +34,13 @@ class Particle {
   void reset();
   // Rebuilds repelForce from the points closer than kRepelRadius, summed in list order.
   void repel(const std::vector<glm::vec2>& points);
-  // Noise, damping and the push make the new velocity; then wrap at the edges and move.
+  // Noise, damping and the push make the new velocity; then wrap at the edges and move. A particle
+  // that no wrap can bring back (see updateWithNoise) is reset.
   void update(float speed, float noiseAmount);
+  // The rest of update once its two noise lookups are done: a for the x component, b for y. A
+  // position or velocity that is not finite, or a position more than kLostAfterSizes window widths
+  // (heights) beyond an edge, with a size above 0, then resets the particle.
+  void updateWithNoise(float a, float b, float speed, float noiseAmount);
   // A circle of radius scale * radius at the position, in the current colour and style.
   void draw(float scale) const;
 };
