@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "core/clock.h"
+#include "core/random.h"
 #include "fake_window.h"
 
 namespace {
@@ -363,6 +364,72 @@ TEST_P(FastAgainstPlain, AWholeFrameAtFullSizeGivesIdenticalBits) {
   stepParticlesPlain(plain, points, 2.5f, 0.255f);
   fastPath.stepParticles(fast, points, 2.5f, 0.255f);
   expectSameBits(fast, plain, "full frame");
+}
+
+TEST_P(FastAgainstPlain, ParticlesThatAreResetTakeTheSameDrawsInTheSameOrder) {
+  // Lost particles among ordinary ones, and values of speed and noise that lose many more: both
+  // paths must reset the same particles, in vector order, from the same random sequence.
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float speeds[] = {2.5f, nan, 1e9f, -1e30f, inf, 1.0f};
+  const float noises[] = {0.255f, 0.255f, nan, inf, 3.0f, -2.0f};
+  ParticleStepper fastPath = stepper();
+  int resets = 0;
+  for (int trial = 0; trial < 60; ++trial) {
+    std::vector<Particle> plain(static_cast<std::size_t>(pick(1, 80)));
+    for (Particle& p : plain) {
+      p = randomParticle();
+      switch (pick(0, 7)) {
+        case 0:
+          p.position.x = nan;
+          break;
+        case 1:
+          p.velocity.y = -inf;
+          break;
+        case 2:
+          p.position = {uniform(3e4f, 1e9f), uniform(-1e9f, -2e4f)};  // beyond 16 sizes
+          break;
+        case 3:
+          p.position.y = uniform(1e3f, 1.8e4f);  // may come back by one height
+          break;
+        default:
+          break;
+      }
+    }
+    std::vector<glm::vec2> points;
+    for (int i = pick(0, 2); i > 0; --i) addOutline(pick(1, 200), points);
+    std::vector<Particle> fast = plain;
+    const float speed = speeds[trial % 6];
+    const float noise = noises[trial / 6 % 6];
+    for (int frame = 0; frame < 3; ++frame) {
+      // The same scripted sequence for each path; each counts what it drew.
+      std::uint32_t state = 12345u + static_cast<std::uint32_t>(trial * 7 + frame);
+      int drawsPlain = 0;
+      of::testing::setRandomSource([&] {
+        ++drawsPlain;
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>(state >> 1) % RAND_MAX;
+      });
+      stepParticlesPlain(plain, points, speed, noise);
+      state = 12345u + static_cast<std::uint32_t>(trial * 7 + frame);
+      int drawsFast = 0;
+      of::testing::setRandomSource([&] {
+        ++drawsFast;
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>(state >> 1) % RAND_MAX;
+      });
+      fastPath.stepParticles(fast, points, speed, noise);
+      of::testing::setRandomSource(nullptr);
+      ASSERT_EQ(drawsFast, drawsPlain) << "trial " << trial << ", frame " << frame;
+      expectSameBits(fast, plain, "step with resets");
+      resets += drawsPlain / 8;
+      // Whatever was loaded, every particle ends its update finite.
+      for (const Particle& p : plain) {
+        ASSERT_TRUE(std::isfinite(p.position.x) && std::isfinite(p.position.y)) << "trial " << trial;
+      }
+    }
+  }
+  EXPECT_GT(resets, 1000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, FastAgainstPlain, ::testing::Values(false, true),

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <string>
 #include <type_traits>
 
 #include "core/clock.h"
@@ -173,6 +175,74 @@ TEST_F(ParticleTest, WrapTestsPositionPlusVelocityStrictlyThenMovesBySpeedTimesV
       EXPECT_EQ(p.position[1 - axis], other) << c.what << " on axis " << axis;
     }
   }
+}
+
+// After its update a particle that no wrap can bring back starts afresh: a position or velocity
+// that is not finite, or a position more than 16 sizes beyond an edge of an axis whose size is
+// above 0. Everything else keeps the one jump per axis and update.
+TEST_F(ParticleTest, AParticleThatCannotComeBackIsResetAfterItsUpdate) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* what;
+    int size;
+    float pos, vel, speed;
+    bool resets;
+    float expected;  // the position on the axis when it does not reset
+  };
+  const Case cases[] = {
+      {"a NaN position", 800, nan, 1, 1, true, 0},
+      {"an infinite position", 800, inf, 0, 1, true, 0},
+      {"an infinite velocity", 800, 400, inf, 1, true, 0},
+      {"a NaN velocity held still by speed 0", 800, 400, nan, 0, true, 0},
+      {"a NaN speed", 800, 400, 1, nan, true, 0},
+      {"a huge speed", 800, 400, 1, 1e9f, true, 0},
+      {"a huge negative speed", 800, 400, 1, -1e30f, true, 0},
+      {"just beyond 16 widths past the far edge", 800, 14401, 0, 1, true, 0},
+      {"at 16 widths past the far edge: one width back", 800, 14400, 0, 1, false, 13600},
+      {"just beyond 16 widths below zero", 800, -13601, 0, 1, true, 0},
+      {"at 16 widths below zero: one width back", 800, -13600, 0, 1, false, -12800},
+      {"a zero size has no far limit", 0, 1e30f, 1, 1, false, 1e30f},
+      {"a zero size still resets NaN", 0, nan, 1, 1, true, 0},
+  };
+  for (int axis = 0; axis < 2; ++axis) {
+    for (const Case& c : cases) {
+      int draws = 0;
+      of::testing::setRandomSource([&draws] {
+        ++draws;
+        return 0;  // every draw at its lower bound
+      });
+      const float other = 50;
+      Particle p = axis == 0 ? coasting({c.pos, other}, {c.vel, 0}) : coasting({other, c.pos}, {0, c.vel});
+      if (c.resets) p.repelForce = {0.5f, 0.5f};  // to show that a reset leaves it
+      sizeWindow().set(axis == 0 ? c.size : 100, axis == 0 ? 100 : c.size);
+      p.update(c.speed, 0.0f);
+      const std::string where = std::string(c.what) + " on axis " + std::to_string(axis);
+      if (c.resets) {
+        EXPECT_EQ(draws, 8) << where;
+        EXPECT_EQ(p.position, glm::vec2(0, 0)) << where;
+        EXPECT_EQ(p.velocity, glm::vec2(-4, -4)) << where;
+        EXPECT_EQ(p.noiseSeed, glm::vec2(-1000, -1000)) << where;
+        EXPECT_EQ(p.damping, 0.97f) << where;
+        EXPECT_EQ(p.repelForce, glm::vec2(0.5f, 0.5f)) << where;  // reset leaves the push
+      } else {
+        EXPECT_EQ(draws, 0) << where;
+        EXPECT_EQ(p.position[axis], c.expected) << where;
+      }
+    }
+  }
+}
+
+TEST_F(ParticleTest, TheLostTestUsesTheSizeOfTheWrapTestAndAsksNothingMore) {
+  // The wrap test sees 800, the jump 100: 14401 - 100 = 14301 is beyond 17 * 800 = 13600.
+  sizeWindow().set(800, 600);
+  sizeWindow().widthScript = {800, 100};
+  of::testing::setRandomSource([] { return 0; });
+  Particle p = coasting({14401, 300}, {0, 0});
+  p.update(1.0f, 0.0f);
+  // The two queries of the wrap, then one of each for the reset's random start.
+  EXPECT_EQ(sizeWindow().queries, "WWHWH");
+  EXPECT_EQ(p.position, glm::vec2(0, 0));
 }
 
 TEST_F(ParticleTest, BeyondACornerBothAxesJumpInTheSameUpdate) {
