@@ -35,8 +35,8 @@ class ParticleStepper {
   void repelParticles(std::vector<Particle>& particles, const std::vector<glm::vec2>& pointList);
 
   // Eight lanes in one AVX register where the processor has it, else two SSE2 halves; both give the
-  // same bits. The batch noise follows the same choice. Tests and benchmarks switch to compare the two; a
-  // request the processor cannot honour is ignored.
+  // same bits. The update's noise is taken in AVX too, or one lookup at a time with SSE2. Tests and
+  // benchmarks switch to compare the two; a request the processor cannot honour is ignored.
   static bool cpuHasWideLanes();
   void setWideLanes(bool on) { wideLanes_ = on && cpuHasWideLanes(); }
   bool wideLanes() const { return wideLanes_; }

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "core/clock.h"
+#include "core/noise.h"
 #include "core/random.h"
 #include "fake_window.h"
 #include "outline_forcing.h"
@@ -105,8 +106,46 @@ void BM_StepParticles_Plain(benchmark::State& state) {
   state.counters["points"] = static_cast<double>(field.points.size());
 }
 
+// The 1500 noise lookups of one update (seeds and a clock of 13 hours), in one batch against one
+// scalar call each.
+struct NoiseArgs {
+  std::vector<float> seeds, times;
+};
+NoiseArgs noiseArgs() {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> seed(-1000.0f, 1000.0f);
+  NoiseArgs a;
+  for (int i = 0; i < 1500; ++i) {
+    a.seeds.push_back(seed(rng));
+    a.times.push_back(46800000.0f);
+  }
+  return a;
+}
+
+void noiseBatch(benchmark::State& state, bool wideLanes) {
+  const NoiseArgs a = noiseArgs();
+  std::vector<float> out(a.seeds.size());
+  for (auto _ : state) {
+    ofSignedNoiseBatch(a.seeds.data(), a.times.data(), out.data(), out.size(), wideLanes);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["avx"] = wideLanes && ofNoiseHasWideLanes() ? 1 : 0;
+}
+void BM_NoiseBatch(benchmark::State& state) { noiseBatch(state, ofNoiseHasWideLanes()); }
+
+void BM_NoiseBatch_Plain(benchmark::State& state) {
+  const NoiseArgs a = noiseArgs();
+  std::vector<float> out(a.seeds.size());
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = ofSignedNoise(a.seeds[i], a.times[i]);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_NoiseBatch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NoiseBatch_Plain)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepParticles)->Arg(0)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepParticles_Sse2)->Arg(0)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepParticles_Plain)->Arg(0)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);

@@ -3,8 +3,8 @@
 // one of 41 gradients) are those of the well-known GLSL formulation; what is ours is the arithmetic:
 // everything up to the final value is done in double, and the cell is found by an exact floor, so a
 // coordinate of a few billion (a float millisecond count after a month) still has its fraction.
-// The batch kernels repeat the scalar function's double operations one for one, in SSE2 or AVX
-// registers, so each lane gives exactly the scalar result; keep the three in step.
+// The batch kernel repeats the scalar function's double operations one for one in AVX registers, so
+// each lane gives exactly the scalar result; keep the two in step.
 #include "core/noise.h"
 
 #include <cmath>
@@ -89,113 +89,8 @@ float ofNoise(float x, float y) { return ofSignedNoise(x, y) * 0.5f + 0.5f; }
 #if defined(__SSE2__)
 namespace {
 
-// ---- Two lanes in SSE2 (x86-64's baseline) ----
-
-#define CAMP_INLINE __attribute__((always_inline)) inline
-
-// Exact floor for |v| < 2^51: adding and removing 1.5 * 2^52 rounds to the nearest integer.
-CAMP_INLINE __m128d floor2(__m128d v) {
-  const __m128d magic = _mm_set1_pd(0x1.8p52);
-  const __m128d r = _mm_sub_pd(_mm_add_pd(v, magic), magic);
-  return _mm_sub_pd(r, _mm_and_pd(_mm_cmpgt_pd(r, v), _mm_set1_pd(1.0)));
-}
-
-// v mod m for integral v (|v| < 2^50): one quotient estimate, then one correction either way.
-CAMP_INLINE __m128d mod2(__m128d v, double m, double inverse) {
-  const __m128d mm = _mm_set1_pd(m);
-  __m128d r = _mm_sub_pd(v, _mm_mul_pd(floor2(_mm_mul_pd(v, _mm_set1_pd(inverse))), mm));
-  r = _mm_add_pd(r, _mm_and_pd(_mm_cmplt_pd(r, _mm_setzero_pd()), mm));
-  return _mm_sub_pd(r, _mm_and_pd(_mm_cmpge_pd(r, mm), mm));
-}
-
-// The same for integral 0 <= v < 2^40, where the estimate is never one too large.
-CAMP_INLINE __m128d modSmall2(__m128d v, double m, double inverse) {
-  const __m128d mm = _mm_set1_pd(m);
-  const __m128d r = _mm_sub_pd(v, _mm_mul_pd(floor2(_mm_mul_pd(v, _mm_set1_pd(inverse))), mm));
-  return _mm_sub_pd(r, _mm_and_pd(_mm_cmpge_pd(r, mm), mm));
-}
-
-CAMP_INLINE __m128d permute2(__m128d v) {
-  return modSmall2(_mm_mul_pd(_mm_add_pd(_mm_mul_pd(v, _mm_set1_pd(34.0)), _mm_set1_pd(1.0)), v), 289.0,
-                   kInv289);
-}
-
-CAMP_INLINE __m128d corner2(__m128d dx, __m128d dy, __m128d hash) {
-  const __m128d one = _mm_set1_pd(1.0);
-  const __m128d r = modSmall2(hash, 41.0, kInv41);
-  const __m128d gx = _mm_mul_pd(_mm_sub_pd(_mm_add_pd(r, r), _mm_set1_pd(41.0)), _mm_set1_pd(kInv41));
-  const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
-  const __m128d h = _mm_sub_pd(_mm_and_pd(gx, absMask), _mm_set1_pd(0.5));
-  const __m128d ox = _mm_sub_pd(_mm_and_pd(_mm_cmpge_pd(r, _mm_set1_pd(31.0)), one),
-                                _mm_and_pd(_mm_cmple_pd(r, _mm_set1_pd(10.0)), one));
-  const __m128d a = _mm_sub_pd(gx, ox);
-  __m128d w = _mm_sub_pd(_mm_set1_pd(0.5), _mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)));
-  w = _mm_max_pd(w, _mm_setzero_pd());  // w > 0 ? w : 0
-  w = _mm_mul_pd(w, w);
-  w = _mm_mul_pd(w, w);
-  w = _mm_mul_pd(w,
-                 _mm_sub_pd(_mm_set1_pd(kNormA),
-                            _mm_mul_pd(_mm_set1_pd(kNormB), _mm_add_pd(_mm_mul_pd(a, a), _mm_mul_pd(h, h)))));
-  return _mm_mul_pd(w, _mm_add_pd(_mm_mul_pd(a, dx), _mm_mul_pd(h, dy)));
-}
-
-CAMP_INLINE __m128d noise2(__m128d X, __m128d Y) {
-  const __m128d one = _mm_set1_pd(1.0);
-  const __m128d s = _mm_mul_pd(_mm_add_pd(X, Y), _mm_set1_pd(kSkew));
-  __m128d u = _mm_add_pd(X, s);
-  __m128d v = _mm_add_pd(Y, s);
-  const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
-  const __m128d limit = _mm_set1_pd(kLatticeLimit);
-  const __m128d valid =
-      _mm_and_pd(_mm_cmplt_pd(_mm_and_pd(u, absMask), limit), _mm_cmplt_pd(_mm_and_pd(v, absMask), limit));
-  u = _mm_and_pd(u, valid);  // lanes out of reach are worked at 0 and replaced at the end
-  v = _mm_and_pd(v, valid);
-  const __m128d i = _mm_add_pd(floor2(u), _mm_setzero_pd());
-  const __m128d j = _mm_add_pd(floor2(v), _mm_setzero_pd());
-  const __m128d fu = _mm_sub_pd(u, i);
-  const __m128d fv = _mm_sub_pd(v, j);
-  const __m128d t = _mm_mul_pd(_mm_add_pd(fu, fv), _mm_set1_pd(kUnskew));
-  const __m128d x0 = _mm_sub_pd(fu, t);
-  const __m128d y0 = _mm_sub_pd(fv, t);
-  const __m128d lower = _mm_cmpgt_pd(x0, y0);
-  const __m128d i1 = _mm_and_pd(lower, one);
-  const __m128d j1 = _mm_andnot_pd(lower, one);
-  const __m128d x1 = _mm_add_pd(_mm_sub_pd(x0, i1), _mm_set1_pd(kUnskew));
-  const __m128d y1 = _mm_add_pd(_mm_sub_pd(y0, j1), _mm_set1_pd(kUnskew));
-  const __m128d x2 = _mm_add_pd(x0, _mm_set1_pd(kFarCorner));
-  const __m128d y2 = _mm_add_pd(y0, _mm_set1_pd(kFarCorner));
-  const __m128d ii = mod2(i, 289.0, kInv289);
-  const __m128d jj = mod2(j, 289.0, kInv289);
-  const __m128d pj = permute2(jj);
-  const __m128d pj1 = permute2(_mm_add_pd(jj, one));
-  const __m128d pjMiddle = _mm_or_pd(_mm_and_pd(lower, pj), _mm_andnot_pd(lower, pj1));  // of jj + j1
-  const __m128d h0 = permute2(_mm_add_pd(pj, ii));
-  const __m128d h1 = permute2(_mm_add_pd(_mm_add_pd(pjMiddle, ii), i1));
-  const __m128d h2 = permute2(_mm_add_pd(_mm_add_pd(pj1, ii), one));
-  const __m128d n = _mm_add_pd(_mm_add_pd(corner2(x0, y0, h0), corner2(x1, y1, h1)), corner2(x2, y2, h2));
-  const __m128d value = _mm_mul_pd(_mm_set1_pd(kScale), n);
-  const __m128d nan =
-      _mm_and_pd(_mm_cmpunord_pd(X, Y), _mm_set1_pd(std::numeric_limits<double>::quiet_NaN()));
-  return _mm_or_pd(_mm_and_pd(valid, value), _mm_andnot_pd(valid, nan));
-}
-
-void batchSse2(const float* xs, const float* ys, float* out, std::size_t count) {
-  std::size_t k = 0;
-  for (; k + 2 <= count; k += 2) {
-    // Two floats at a time through the 64-bit integer load and store, which may alias anything.
-    const __m128d X =
-        _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(xs + k))));
-    const __m128d Y =
-        _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(ys + k))));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_castps_si128(_mm_cvtpd_ps(noise2(X, Y))));
-  }
-  if (k < count) {
-    const __m128d r = noise2(_mm_set_sd(xs[k]), _mm_set_sd(ys[k]));
-    out[k] = _mm_cvtss_f32(_mm_cvtpd_ps(r));
-  }
-}
-
-// ---- Four lanes in AVX, chosen at run time ----
+// Four lanes in AVX, chosen at run time. (Two lanes of SSE2 were measured no faster than the
+// scalar function, so without AVX the batch is a loop over the scalar function.)
 
 // The helpers are inlined into the one AVX function that uses them.
 #define CAMP_AVX __attribute__((target("avx"), always_inline)) inline
@@ -303,7 +198,6 @@ __attribute__((target("avx"))) void batchAvx(const float* xs, const float* ys, f
 }
 
 #undef CAMP_AVX
-#undef CAMP_INLINE
 
 }  // namespace
 #endif
@@ -321,13 +215,12 @@ void ofSignedNoiseBatch(const float* xs, const float* ys, float* out, std::size_
 #if defined(__SSE2__)
   if (wideLanes && ofNoiseHasWideLanes()) {
     batchAvx(xs, ys, out, count);
-  } else {
-    batchSse2(xs, ys, out, count);
+    return;
   }
 #else
   (void)wideLanes;
-  for (std::size_t k = 0; k < count; ++k) out[k] = ofSignedNoise(xs[k], ys[k]);
 #endif
+  for (std::size_t k = 0; k < count; ++k) out[k] = ofSignedNoise(xs[k], ys[k]);
 }
 
 void ofSignedNoiseBatch(const float* xs, const float* ys, float* out, std::size_t count) {

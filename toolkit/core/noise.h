@@ -11,11 +11,11 @@
 float ofSignedNoise(float x, float y);
 float ofNoise(float x, float y);  // ofSignedNoise(x, y) * 0.5 + 0.5
 
-// out[i] = ofSignedNoise(xs[i], ys[i]) for i < count, bit for bit, several lookups per instruction:
-// AVX where the processor has it, else SSE2 (x86-64's baseline), else one by one. The arrays may
-// not overlap out.
+// out[i] = ofSignedNoise(xs[i], ys[i]) for i < count, bit for bit: four lookups per instruction in
+// AVX where the processor has it, else one by one. The arrays may not overlap out.
 void ofSignedNoiseBatch(const float* xs, const float* ys, float* out, std::size_t count);
 // The same with the kernel chosen by the caller: wideLanes asks for AVX, and is ignored where the
-// processor lacks it. Tests and benchmarks use it to compare the two.
+// processor lacks it; without it the lookups are made one by one. Tests and benchmarks use it to
+// compare the two.
 void ofSignedNoiseBatch(const float* xs, const float* ys, float* out, std::size_t count, bool wideLanes);
 bool ofNoiseHasWideLanes();

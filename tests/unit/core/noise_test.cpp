@@ -1,6 +1,6 @@
 // The simplex noise: its strength and smoothness at the float millisecond times of a long run, its
-// values at arguments it cannot resolve, and the batch kernels against the scalar function, bit for
-// bit, on many random arguments, large times included.
+// values at arguments it cannot resolve, and the batch (AVX, or one by one) against the scalar
+// function, bit for bit, on many random arguments, large times included.
 #include "core/noise.h"
 
 #include <gtest/gtest.h>
@@ -192,7 +192,7 @@ TEST_P(NoiseBatch, EveryLengthAndTailAgrees) {
 
 INSTANTIATE_TEST_SUITE_P(Kernels, NoiseBatch, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? "Avx" : "Sse2";
+                           return info.param ? "Avx" : "OneByOne";
                          });
 
 }  // namespace
