@@ -90,11 +90,12 @@ float ofNoise(float x, float y) { return ofSignedNoise(x, y) * 0.5f + 0.5f; }
 namespace {
 
 // Four lanes in AVX, chosen at run time. (Two lanes of SSE2 were measured no faster than the
-// scalar function, so without AVX the batch is a loop over the scalar function.)
-
-// The helpers are inlined into the one AVX function that uses them.
+// scalar function, so without AVX the batch is a loop over the scalar function.) The helpers are
+// inlined into the one AVX function that uses them.
 #define CAMP_AVX __attribute__((target("avx"), always_inline)) inline
 
+// v mod m for integral v (|v| < 2^50): the quotient estimate may be one off either way, which one
+// correction each way puts right; q * m and v - q * m are exact.
 CAMP_AVX __m256d mod4(__m256d v, double m, double inverse) {
   const __m256d mm = _mm256_set1_pd(m);
   __m256d r = _mm256_sub_pd(v, _mm256_mul_pd(_mm256_floor_pd(_mm256_mul_pd(v, _mm256_set1_pd(inverse))), mm));
@@ -102,6 +103,7 @@ CAMP_AVX __m256d mod4(__m256d v, double m, double inverse) {
   return _mm256_sub_pd(r, _mm256_and_pd(_mm256_cmp_pd(r, mm, _CMP_GE_OQ), mm));
 }
 
+// The same for integral 0 <= v < 2^40, where the estimate is never one too large.
 CAMP_AVX __m256d modSmall4(__m256d v, double m, double inverse) {
   const __m256d mm = _mm256_set1_pd(m);
   const __m256d r =
