@@ -146,7 +146,7 @@ bool ofMainLoop::keyPressed(ofKeyEventArgs& key) {
   return false;
 }
 
-std::shared_ptr<ofMainLoop> ofGetMainLoop() {
+const std::shared_ptr<ofMainLoop>& ofGetMainLoop() {
   static std::shared_ptr<ofMainLoop> mainLoop = std::make_shared<ofMainLoop>();
   return mainLoop;
 }

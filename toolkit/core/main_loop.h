@@ -53,4 +53,6 @@ class ofMainLoop {
   int status_ = 0;
 };
 
-std::shared_ptr<ofMainLoop> ofGetMainLoop();
+// By reference: the size queries of every particle update go through here, and a copy would cost two
+// atomic operations each time.
+const std::shared_ptr<ofMainLoop>& ofGetMainLoop();
