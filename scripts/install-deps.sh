@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libglfw3-dev libglew-dev libgl-dev libglm-dev
-  libopencv-core-dev libopencv-imgproc-dev libopencv-videoio-dev
+  libopencv-core-dev libopencv-imgproc-dev libturbojpeg0-dev
   libpugixml-dev nlohmann-json3-dev libfreetype-dev libutfcpp-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils libgl1-mesa-dri libx11-dev

@@ -7,6 +7,7 @@
 #include "core/runner.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "core/clock.h"
 #include "core/data_path.h"
@@ -16,6 +17,7 @@
 namespace {
 bool initialized = false;
 bool exiting = false;
+std::vector<void (*)()> threadStops;
 }  // namespace
 
 void ofInit() {
@@ -47,7 +49,13 @@ void ofRunApp(const std::shared_ptr<ofAppBaseWindow>& window, std::shared_ptr<of
   ofGetMainLoop()->run(window, std::move(app));
 }
 
-int ofRunMainLoop() { return ofGetMainLoop()->loop(); }
+int ofRunMainLoop() {
+  const int status = ofGetMainLoop()->loop();
+  for (auto stop : threadStops) stop();
+  return status;
+}
+
+void ofAddThreadStop(void (*stop)()) { threadStops.push_back(stop); }
 
 std::shared_ptr<ofAppBaseWindow> ofGetCurrentWindow() { return ofGetMainLoop()->getCurrentWindow(); }
 

@@ -15,6 +15,11 @@ bool ofIsInitialized();
 // Runs at process exit (registered by ofInit); does nothing unless ofInit ran.
 void ofExitHandler();
 
+// A toolkit thread (a camera's capture thread) must end before the process tears down the
+// libraries it uses. Its owner registers, once, a function that stops such threads; ofRunMainLoop
+// calls every registered function when the loop returns, before main does.
+void ofAddThreadStop(void (*stop)());
+
 void ofRunApp(const std::shared_ptr<ofAppBaseWindow>& window, std::shared_ptr<ofBaseApp>&& app);
 int ofRunMainLoop();
 

@@ -1,15 +1,14 @@
 // ofBaseVideoGrabber: what the grabber needs of a frame source — open it asking for a size,
 // receive its frames through a callback from whatever thread the source uses, close it. A source
-// does not convert, scale or hold frames; the grabber does that.
+// does not convert, scale or hold frames; the grabber does that, and only for frames it keeps.
 #pragma once
 
 #include <functional>
-#include <opencv2/core/mat.hpp>
 
 #include "video/frame_convert.h"
 
-// Called once per frame the source produces; the frame is only valid during the call.
-using ofFrameDelivery = std::function<void(const cv::Mat& frame, ofFrameOrder order)>;
+// Called once per frame the source produces; the frame's bytes are only valid during the call.
+using ofFrameDelivery = std::function<void(const ofCapturedFrame& frame)>;
 
 class ofBaseVideoGrabber {
  public:

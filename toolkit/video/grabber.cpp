@@ -2,11 +2,13 @@
 #include "video/grabber.h"
 
 #include <mutex>
+#include <set>
 #include <utility>
 
 #include "core/log.h"
-#include "video/cv_capture.h"
+#include "core/runner.h"
 #include "video/frame_handoff.h"
+#include "video/v4l2_capture.h"
 
 namespace {
 std::mutex factoryMutex;
@@ -15,7 +17,7 @@ ofVideoSourceFactory defaultFactory;
 std::shared_ptr<ofBaseVideoGrabber> makeDefaultSource() {
   std::lock_guard<std::mutex> lock(factoryMutex);
   if (defaultFactory) return defaultFactory();
-  return ofCvCaptureBackend::camera(0);
+  return std::make_shared<ofV4L2Capture>("/dev/video0");
 }
 }  // namespace
 
@@ -29,11 +31,12 @@ void ofSetDefaultVideoSourceFactory(ofVideoSourceFactory factory) {
 struct ofVideoGrabber::Receiver {
   Receiver(int w, int h) : width(w), height(h) {}
 
-  void deliver(const cv::Mat& frame, ofFrameOrder order) {
+  void deliver(const ofCapturedFrame& frame) {
     std::lock_guard<std::mutex> lock(mutex);
-    // A frame that would be dropped is not worth converting.
+    // A frame that would be dropped is not worth converting (nor, for MJPEG, decoding).
     if (handoff.dropIfHolding()) return;
-    if (!ofConvertCapturedFrame(frame, order, width, height, staging, scratch)) return;
+    // A frame that cannot be read (a corrupt JPEG) is one lost frame, not a failed camera.
+    if (!converter.convert(frame, width, height, staging)) return;
     handoff.offer(staging);
   }
 
@@ -42,8 +45,24 @@ struct ofVideoGrabber::Receiver {
   ofFrameHandoff handoff;
   std::mutex mutex;  // one delivery at a time, whatever thread a source uses
   ofPixels staging;
-  cv::Mat scratch;
+  ofFrameConverter converter;
 };
+
+namespace {
+// The grabbers whose source may be running, so their capture threads can be stopped when the main
+// loop returns: before main returns and the process starts tearing down static objects (OpenCV's
+// among them) that a capture thread may still be using.
+std::mutex openMutex;
+// Never destroyed, so a grabber that outlives this file's statics can still leave the set.
+std::set<ofVideoGrabber*>& openGrabbers = *new std::set<ofVideoGrabber*>;
+
+void stopOpenSources() {
+  std::lock_guard<std::mutex> lock(openMutex);
+  for (ofVideoGrabber* grabber : openGrabbers) {
+    if (auto source = grabber->getGrabber()) source->close();
+  }
+}
+}  // namespace
 
 ofVideoGrabber::ofVideoGrabber() = default;
 
@@ -60,8 +79,7 @@ bool ofVideoGrabber::setup(int w, int h) {
   bool opened = false;
   if (w > 0 && h > 0 && source_) {
     auto receiver = std::make_shared<Receiver>(w, h);
-    opened = source_->open(
-        w, h, [receiver](const cv::Mat& frame, ofFrameOrder order) { receiver->deliver(frame, order); });
+    opened = source_->open(w, h, [receiver](const ofCapturedFrame& frame) { receiver->deliver(frame); });
     if (opened) receiver_ = std::move(receiver);
   }
   if (!opened) {
@@ -69,6 +87,12 @@ bool ofVideoGrabber::setup(int w, int h) {
     ofLogError("ofDirectShowGrabber")
         << "initGrabber(): please check your camera with AMCAP or other software";
     return false;
+  }
+  static const bool stopsRegistered = (ofAddThreadStop(&stopOpenSources), true);
+  (void)stopsRegistered;
+  {
+    std::lock_guard<std::mutex> lock(openMutex);
+    openGrabbers.insert(this);
   }
   width_ = w;
   height_ = h;
@@ -84,6 +108,10 @@ void ofVideoGrabber::update() {
 }
 
 void ofVideoGrabber::close() {
+  {
+    std::lock_guard<std::mutex> lock(openMutex);
+    openGrabbers.erase(this);
+  }
   if (source_) source_->close();
   receiver_.reset();
   initialized_ = false;

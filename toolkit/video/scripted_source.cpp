@@ -26,9 +26,13 @@ bool ofScriptedVideoSource::push(const ofPixels& frame) {
 }
 
 bool ofScriptedVideoSource::push(const cv::Mat& frame, ofFrameOrder order) {
+  return push(ofCapturedFrame::fromMat(frame, order));
+}
+
+bool ofScriptedVideoSource::push(const ofCapturedFrame& frame) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!open_ || !deliver_) return false;
-  deliver_(frame, order);
+  deliver_(frame);
   return true;
 }
 

@@ -15,10 +15,12 @@ class ofScriptedVideoSource : public ofBaseVideoGrabber {
   bool open(int width, int height, ofFrameDelivery deliver) override;
   void close() override;
 
-  // Delivers one frame as if the device had just produced it: RGB, grey or RGBA pixels, or a
-  // cv::Mat in the given order. Returns false (and delivers nothing) while the source is closed.
+  // Delivers one frame as if the device had just produced it: RGB, grey or RGBA pixels, a
+  // cv::Mat in the given order, or raw bytes in any capture format (YUYV, MJPEG). Returns false
+  // (and delivers nothing) while the source is closed.
   bool push(const ofPixels& frame);
   bool push(const cv::Mat& frame, ofFrameOrder order);
+  bool push(const ofCapturedFrame& frame);
 
   bool isOpen() const;
   int requestedWidth() const;

@@ -33,7 +33,8 @@ void xdotool(const std::string& args) {
   if (camp::testing::runCommand(cmd) != 0) throw std::runtime_error("failed: " + cmd);
 }
 
-PieceProcess::PieceProcess(const std::vector<std::string>& args, bool withData) {
+PieceProcess::PieceProcess(const std::vector<std::string>& args, bool withData,
+                           const std::vector<std::string>& env) {
   char tmpl[] = "/tmp/camp-e2e-XXXXXX";
   if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
   dir_ = tmpl;
@@ -53,6 +54,10 @@ PieceProcess::PieceProcess(const std::vector<std::string>& args, bool withData) 
     dup2(err, 2);
     // Run from another folder: the data folder is found beside the executable.
     if (chdir(dir_.c_str()) != 0) _exit(126);
+    for (const auto& e : env) {
+      const auto eq = e.find('=');
+      if (eq != std::string::npos) setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+    }
     std::string exe = (dir_ / "bin" / "camera-particles").string();
     std::vector<char*> argv;
     argv.push_back(exe.data());

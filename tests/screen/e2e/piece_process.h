@@ -26,8 +26,9 @@ struct Shot {
 class PieceProcess {
  public:
   // Copies the executable into a fresh folder with an empty data/ beside it (unless withData is
-  // false) and starts it with the given arguments.
-  explicit PieceProcess(const std::vector<std::string>& args = {}, bool withData = true);
+  // false) and starts it with the given arguments; env entries "NAME=value" are set for it.
+  explicit PieceProcess(const std::vector<std::string>& args = {}, bool withData = true,
+                        const std::vector<std::string>& env = {});
   ~PieceProcess();
   PieceProcess(const PieceProcess&) = delete;
   PieceProcess& operator=(const PieceProcess&) = delete;

@@ -24,14 +24,14 @@ bool sameBytes(const ofPixels& p, const cv::Mat& expected) {
 TEST(FrameConvert, ColourOrderAtTheRequestedSize) {
   const unsigned char bgr[3] = {10, 20, 30};
   const cv::Mat one(1, 1, CV_8UC3, const_cast<unsigned char*>(bgr));
-  cv::Mat scratch;
+  ofFrameConverter converter;
   ofPixels out;
-  ASSERT_TRUE(ofConvertCapturedFrame(one, ofFrameOrder::BGR, 1, 1, out, scratch));
+  ASSERT_TRUE(converter.convert(one, ofFrameOrder::BGR, 1, 1, out));
   EXPECT_EQ(out.getNumChannels(), 3);
   EXPECT_EQ(out[0], 30);
   EXPECT_EQ(out[1], 20);
   EXPECT_EQ(out[2], 10);
-  ASSERT_TRUE(ofConvertCapturedFrame(one, ofFrameOrder::RGB, 1, 1, out, scratch));
+  ASSERT_TRUE(converter.convert(one, ofFrameOrder::RGB, 1, 1, out));
   EXPECT_EQ(out[0], 10);
   EXPECT_EQ(out[2], 30);
 }
@@ -60,9 +60,9 @@ TEST(FrameConvert, EveryInputFormMatchesTheReference) {
       }
       cv::Mat expected;
       cv::resize(rgb, expected, cv::Size(320, 240), 0, 0, cv::INTER_LINEAR);
-      cv::Mat scratch;
+      ofFrameConverter converter;
       ofPixels out;
-      ASSERT_TRUE(ofConvertCapturedFrame(frame, c.order, 320, 240, out, scratch));
+      ASSERT_TRUE(converter.convert(frame, c.order, 320, 240, out));
       EXPECT_EQ(out.getWidth(), 320);
       EXPECT_EQ(out.getHeight(), 240);
       EXPECT_TRUE(sameBytes(out, expected))
@@ -72,25 +72,24 @@ TEST(FrameConvert, EveryInputFormMatchesTheReference) {
 }
 
 TEST(FrameConvert, OutputStorageIsReusedAtTheSameShape) {
-  cv::Mat scratch;
+  ofFrameConverter converter;
   ofPixels out;
-  ASSERT_TRUE(ofConvertCapturedFrame(noise(640, 480, CV_8UC3, 1), ofFrameOrder::BGR, 320, 240, out, scratch));
+  ASSERT_TRUE(converter.convert(noise(640, 480, CV_8UC3, 1), ofFrameOrder::BGR, 320, 240, out));
   const unsigned char* storage = out.getData();
-  ASSERT_TRUE(ofConvertCapturedFrame(noise(320, 240, CV_8UC3, 2), ofFrameOrder::BGR, 320, 240, out, scratch));
+  ASSERT_TRUE(converter.convert(noise(320, 240, CV_8UC3, 2), ofFrameOrder::BGR, 320, 240, out));
   EXPECT_EQ(out.getData(), storage);
 }
 
 TEST(FrameConvert, UnreadableFramesAreRefusedAndLeaveTheOutputAlone) {
-  cv::Mat scratch;
+  ofFrameConverter converter;
   ofPixels out;
   out.allocate(2, 2, OF_PIXELS_RGB);
   out[0] = 42;
   const cv::Mat bad[] = {cv::Mat(), cv::Mat(4, 4, CV_16UC3, cv::Scalar::all(1)),
                          cv::Mat(4, 4, CV_8UC2, cv::Scalar::all(1)),
                          cv::Mat(4, 4, CV_32FC3, cv::Scalar::all(1))};
-  for (const cv::Mat& frame : bad)
-    EXPECT_FALSE(ofConvertCapturedFrame(frame, ofFrameOrder::BGR, 2, 2, out, scratch));
-  EXPECT_FALSE(ofConvertCapturedFrame(noise(4, 4, CV_8UC3, 3), ofFrameOrder::BGR, 0, 2, out, scratch));
+  for (const cv::Mat& frame : bad) EXPECT_FALSE(converter.convert(frame, ofFrameOrder::BGR, 2, 2, out));
+  EXPECT_FALSE(converter.convert(noise(4, 4, CV_8UC3, 3), ofFrameOrder::BGR, 0, 2, out));
   EXPECT_EQ(out.getWidth(), 2);
   EXPECT_EQ(out[0], 42);
 }
