@@ -15,7 +15,8 @@
 //   after=N             frames delivered before an eio or enodev failure starts (default 0)
 //   corrupt=K           every K-th MJPEG frame is a damaged stream
 // Without CAMP_FAKE_V4L2 there is no device. When CAMP_FAKE_V4L2_STATS names a file, closing the
-// device writes "opens= dequeued= failed= maps=" counts there.
+// device writes "opens= dequeued= failed= maps=" there: opens in the process's life, the others
+// since the last open (frames dequeued, dequeues and queueings that failed, buffers mapped).
 //
 // The scene: black, a red block at the top left, a white block at the top middle, a blue block
 // at the bottom right (fractions of the frame, so every size shows the same picture).
@@ -319,7 +320,10 @@ static int fail_with(int e) {
 }
 
 static int device_ioctl(unsigned long request, void* arg) {
-  if (unplugged()) return fail_with(ENODEV);
+  if (unplugged()) {
+    if (request == VIDIOC_DQBUF || request == VIDIOC_QBUF) ++dev.failed;
+    return fail_with(ENODEV);
+  }
   switch (request) {
     case VIDIOC_QUERYCAP: {
       struct v4l2_capability* cap = arg;
@@ -512,6 +516,7 @@ static int open_device(void) {
     if (r >= 0) {
       dev.fd = r;
       ++dev.opens;
+      dev.dequeued = dev.failed = dev.maps = 0;
       dev.pixelformat = dev.format_count ? dev.formats[0].fourcc : 0;
       dev.width = dev.format_count ? dev.formats[0].w[0] : 0;
       dev.height = dev.format_count ? dev.formats[0].h[0] : 0;
