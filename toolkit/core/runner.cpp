@@ -17,7 +17,6 @@
 namespace {
 bool initialized = false;
 bool exiting = false;
-std::vector<void (*)()> threadStops;
 }  // namespace
 
 void ofInit() {
@@ -48,6 +47,10 @@ void ofExitHandler() {
 void ofRunApp(const std::shared_ptr<ofAppBaseWindow>& window, std::shared_ptr<ofBaseApp>&& app) {
   ofGetMainLoop()->run(window, std::move(app));
 }
+
+namespace {
+std::vector<void (*)()> threadStops;
+}  // namespace
 
 int ofRunMainLoop() {
   const int status = ofGetMainLoop()->loop();

@@ -1,7 +1,8 @@
 // The V4L2 capture against the pretend camera (tests/support/fake_v4l2.c, preloaded by ctest):
 // which format and size it settles on, the frames' colours and orientation through the grabber
 // for every format, the lines it logs for a camera that is missing, busy or refused, and what it
-// does when the camera goes silent, fails with EIO or is unplugged.
+// does when the camera goes silent, fails with EIO or is unplugged; and that its thread ends when
+// the main loop returns.
 #include "video/v4l2_capture.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "core/runner.h"
 #include "video/grabber.h"
 
 using namespace std::chrono_literals;
@@ -265,6 +267,24 @@ TEST(V4L2Capture, FramesNobodyTakesKeepTheBuffersCirculating) {
   grabber.close();
   // At 60 frames a second, well over the four buffers went round while none was taken.
   EXPECT_GT(camera.count("dequeued"), 8);
+}
+
+// The capture thread ends when the main loop returns, before main does and long before the
+// application (and with it the grabber) is destroyed at exit.
+TEST(V4L2Capture, TheCaptureThreadIsStoppedWhenTheMainLoopReturns) {
+  REQUIRE_PRETEND_CAMERA();
+  FakeCamera camera("MJPG:1280x720 fps=30");
+  auto source = std::make_shared<ofV4L2Capture>();
+  ofVideoGrabber grabber;
+  grabber.setGrabber(source);
+  ASSERT_TRUE(grabber.initGrabber(320, 240));
+  ASSERT_TRUE(waitForFrame(grabber));
+  EXPECT_TRUE(source->isDelivering());
+  // No window: the loop returns at once.
+  EXPECT_EQ(ofRunMainLoop(), 0);
+  EXPECT_FALSE(source->isDelivering());
+  EXPECT_TRUE(showsTheScene(grabber.getPixels()));
+  EXPECT_GE(camera.count("dequeued"), 1);
 }
 
 }  // namespace
