@@ -135,16 +135,16 @@ static uint32_t fourcc_of(const char* s) {
 
 // Reads CAMP_FAKE_V4L2; returns 0 when there is no device at all.
 static int configure(void) {
-  const char* spec = getenv("CAMP_FAKE_V4L2");
+  const char* config = getenv("CAMP_FAKE_V4L2");
   dev.configured = 0;
   dev.format_count = 0;
   dev.fps = 30;
   dev.fail = FAIL_NONE;
   dev.after = 0;
   dev.corrupt = 0;
-  if (!spec) return 0;
+  if (!config) return 0;
   char copy[1024];
-  snprintf(copy, sizeof copy, "%s", spec);
+  snprintf(copy, sizeof copy, "%s", config);
   char* save = NULL;
   for (char* word = strtok_r(copy, " ", &save); word; word = strtok_r(NULL, " ", &save)) {
     if (strncmp(word, "fps=", 4) == 0) {
