@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "gl/renderer.h"
+
 namespace camp::testing {
 
 struct Rgb {
@@ -42,6 +44,7 @@ inline int viewportHeight() {
 
 // RGB bytes of a w x h block of the front buffer at window position (x, y), top row first.
 inline std::vector<unsigned char> readFront(int x, int y, int w, int h) {
+  ofGetGLRenderer().flush();  // the renderer may still hold shapes drawn a moment ago
   glFinish();
   std::vector<unsigned char> rows(static_cast<std::size_t>(w) * h * 3);
   std::vector<unsigned char> flipped(rows.size());

@@ -1,9 +1,13 @@
-// The fixed-function renderer over OpenGL 2.1: immediate-mode primitives through client vertex
-// arrays, colour handed to GL as component / 255 (GL clamps it), alpha blending by default.
+// The fixed-function renderer over OpenGL 2.1: primitives through client vertex arrays, colour
+// handed to GL as component / 255 (GL clamps it), alpha blending by default. Filled shapes are
+// triangle fans; while colour, blending and texture stay the same they are gathered and drawn as
+// one list of the fans' triangles, split as GL splits a fan. GL state is set only when it differs
+// from what GL was last told.
 #include "gl/renderer.h"
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -16,6 +20,21 @@ namespace {
 ofGLRenderer& detachedRenderer() {
   static auto* renderer = new ofGLRenderer();
   return *renderer;
+}
+void sendBlendMode(ofBlendMode mode) {
+  switch (mode) {
+    case OF_BLENDMODE_DISABLED:
+      glDisable(GL_BLEND);
+      break;
+    case OF_BLENDMODE_ALPHA:
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      break;
+    case OF_BLENDMODE_ADD:
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+      break;
+  }
 }
 std::shared_ptr<ofGLRenderer>& currentRenderer() {
   static auto* current = new std::shared_ptr<ofGLRenderer>();
@@ -34,17 +53,41 @@ void ofReleaseCurrentRenderer(const ofGLRenderer* renderer) {
   if (currentRenderer().get() == renderer) currentRenderer().reset();
 }
 
+ofGLRenderer::~ofGLRenderer() {
+  // The context may be gone or belong to another window by now: let go of the kept textures
+  // without deleting them (a context takes its textures with it).
+  ready_ = false;
+  for (auto& kept : kept_) kept.second->abandon();
+}
+
 void ofGLRenderer::setup() {
   ready_ = true;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_LIGHTING);
   glDisable(GL_CULL_FACE);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  setStyle(style_);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  glDisable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glTexturing_ = false;
+  glTexture_ = 0;
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glArraysOn_ = true;
+  glPositions_ = nullptr;
+  glTexCoords_ = nullptr;
+  glColor_ = style_.color;
+  glColor4f(static_cast<float>(glColor_.r) / 255.f, static_cast<float>(glColor_.g) / 255.f,
+            static_cast<float>(glColor_.b) / 255.f, static_cast<float>(glColor_.a) / 255.f);
+  glBlend_ = style_.blendingMode;
+  sendBlendMode(glBlend_);
+  glLineWidth_ = style_.lineWidth;
+  glLineWidth(style_.lineWidth);
 }
 
 void ofGLRenderer::startRender(int framebufferWidth, int framebufferHeight) {
   if (!ready_) return;
+  flush();
   glViewport(0, 0, framebufferWidth, framebufferHeight);
   if (backgroundAuto_) {
     glDrawBuffer(GL_BACK);
@@ -54,11 +97,12 @@ void ofGLRenderer::startRender(int framebufferWidth, int framebufferHeight) {
   }
 }
 
-// Nothing to undo at the end of a frame: presentation is the window's.
-void ofGLRenderer::finishRender() {}
+// Presentation is the window's; the frame's drawing only has to reach GL.
+void ofGLRenderer::finishRender() { flush(); }
 
 void ofGLRenderer::setupScreen(int width, int height) {
   if (!ready_) return;
+  flush();
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glOrtho(0.0, static_cast<double>(width), static_cast<double>(height), 0.0, -1.0, 1.0);
@@ -68,17 +112,20 @@ void ofGLRenderer::setupScreen(int width, int height) {
 
 void ofGLRenderer::clear(const ofColor& color) {
   if (!ready_) return;
+  flush();
   glClearColor(static_cast<float>(color.r) / 255.f, static_cast<float>(color.g) / 255.f,
                static_cast<float>(color.b) / 255.f, static_cast<float>(color.a) / 255.f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void ofGLRenderer::setStyle(const ofStyle& style) {
-  style_ = style;
-  applyColor();
-  applyBlendMode();
-  if (ready_) glLineWidth(style_.lineWidth);
+void ofGLRenderer::setBatching(bool on) {
+  flush();
+  batching_ = on;
 }
+
+// Style changes only record the style: colour, blending and line width reach GL with the next
+// draw that uses them.
+void ofGLRenderer::setStyle(const ofStyle& style) { style_ = style; }
 
 void ofGLRenderer::pushStyle() { styleStack_.push_back(style_); }
 
@@ -92,48 +139,15 @@ void ofGLRenderer::popStyle() {
   setStyle(previous);
 }
 
-void ofGLRenderer::setColor(int r, int g, int b, int a) {
-  style_.color = ofColor{r, g, b, a};
-  applyColor();
-}
+void ofGLRenderer::setColor(int r, int g, int b, int a) { style_.color = ofColor{r, g, b, a}; }
 
-void ofGLRenderer::applyColor() const {
-  if (!ready_) return;
-  const ofColor& c = style_.color;
-  glColor4f(static_cast<float>(c.r) / 255.f, static_cast<float>(c.g) / 255.f, static_cast<float>(c.b) / 255.f,
-            static_cast<float>(c.a) / 255.f);
-}
-
-void ofGLRenderer::setBlendMode(ofBlendMode mode) {
-  style_.blendingMode = mode;
-  applyBlendMode();
-}
-
-void ofGLRenderer::applyBlendMode() const {
-  if (!ready_) return;
-  switch (style_.blendingMode) {
-    case OF_BLENDMODE_DISABLED:
-      glDisable(GL_BLEND);
-      break;
-    case OF_BLENDMODE_ALPHA:
-      glEnable(GL_BLEND);
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-      break;
-    case OF_BLENDMODE_ADD:
-      glEnable(GL_BLEND);
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-      break;
-  }
-}
+void ofGLRenderer::setBlendMode(ofBlendMode mode) { style_.blendingMode = mode; }
 
 void ofGLRenderer::setCircleResolution(int resolution) {
   style_.circleResolution = resolution < 3 ? 3 : resolution;
 }
 
-void ofGLRenderer::setLineWidth(float width) {
-  style_.lineWidth = width;
-  if (ready_) glLineWidth(width);
-}
+void ofGLRenderer::setLineWidth(float width) { style_.lineWidth = width; }
 
 void ofGLRenderer::setBackgroundColor(const ofColor& color) {
   style_.bgColor = color;
@@ -144,27 +158,152 @@ void ofGLRenderer::setBackgroundColor(const ofColor& color) {
 }
 
 void ofGLRenderer::pushMatrix() {
-  if (ready_) glPushMatrix();
+  if (!ready_) return;
+  flush();
+  glPushMatrix();
 }
 
 void ofGLRenderer::popMatrix() {
-  if (ready_) glPopMatrix();
+  if (!ready_) return;
+  flush();
+  glPopMatrix();
 }
 
 void ofGLRenderer::translate(float x, float y, float z) {
-  if (ready_) glTranslatef(x, y, z);
+  if (!ready_) return;
+  flush();
+  glTranslatef(x, y, z);
 }
 
 void ofGLRenderer::scale(float x, float y, float z) {
-  if (ready_) glScalef(x, y, z);
+  if (!ready_) return;
+  flush();
+  glScalef(x, y, z);
 }
 
-void ofGLRenderer::drawVertices(unsigned mode, const std::vector<glm::vec2>& points) const {
-  if (!ready_ || points.empty()) return;
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glVertexPointer(2, GL_FLOAT, sizeof(glm::vec2), points.data());
-  glDrawArrays(mode, 0, static_cast<GLsizei>(points.size()));
-  glDisableClientState(GL_VERTEX_ARRAY);
+void ofGLRenderer::useArrays() {
+  if (!glArraysOn_) {
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glArraysOn_ = true;
+  }
+  // The vertex stores keep their memory from draw to draw, so GL is pointed at them rarely.
+  if (positions_.data() != glPositions_) {
+    glPositions_ = positions_.data();
+    glVertexPointer(2, GL_FLOAT, sizeof(glm::vec2), glPositions_);
+  }
+  if (!texCoords_.empty() && texCoords_.data() != glTexCoords_) {
+    glTexCoords_ = texCoords_.data();
+    glTexCoordPointer(2, GL_FLOAT, sizeof(glm::vec2), glTexCoords_);
+  }
+}
+
+void ofGLRenderer::useColor(const ofColor& c) {
+  if (c == glColor_) return;
+  glColor_ = c;
+  glColor4f(static_cast<float>(c.r) / 255.f, static_cast<float>(c.g) / 255.f, static_cast<float>(c.b) / 255.f,
+            static_cast<float>(c.a) / 255.f);
+}
+
+void ofGLRenderer::useBlendMode(ofBlendMode mode) {
+  if (mode == glBlend_) return;
+  glBlend_ = mode;
+  sendBlendMode(mode);
+}
+
+void ofGLRenderer::useTexture(unsigned texture) {
+  if (texture == 0) {
+    if (glTexturing_) glDisable(GL_TEXTURE_2D);
+    glTexturing_ = false;
+    return;
+  }
+  if (!glTexturing_) glEnable(GL_TEXTURE_2D);
+  glTexturing_ = true;
+  bindTexture(texture);
+}
+
+void ofGLRenderer::bindTexture(unsigned texture) {
+  if (!ready_ || texture == glTexture_) return;
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexture_ = texture;
+}
+
+void ofGLRenderer::textureDeleted(unsigned texture) {
+  flush();
+  // GL falls back to no texture when the bound one is deleted.
+  if (texture == glTexture_) glTexture_ = 0;
+}
+
+glm::vec2* ofGLRenderer::beginFan(unsigned texture, std::size_t count) {
+  if (!ready_) return nullptr;
+  constexpr std::size_t kMaxVertices = 65536;
+  if (!counts_.empty() && (texture != batchTexture_ || style_.color != batchColor_ ||
+                           style_.blendingMode != batchBlend_ || positions_.size() + count > kMaxVertices)) {
+    flush();
+  }
+  if (counts_.empty()) {
+    batchTexture_ = texture;
+    batchColor_ = style_.color;
+    batchBlend_ = style_.blendingMode;
+  }
+  const std::size_t first = positions_.size();
+  firsts_.push_back(static_cast<int>(first));
+  counts_.push_back(static_cast<int>(count));
+  positions_.resize(first + count);
+  if (texture != 0) texCoords_.resize(first + count);
+  // The fan's triangles as GL splits a fan: (first, first + k, first + k + 1). A fan too long for
+  // the indices is always drawn on its own, as a fan.
+  const std::size_t at = indices_.size();
+  const std::size_t triangles = count >= 3 && first + count <= kMaxVertices ? count - 2 : 0;
+  indices_.resize(at + 3 * triangles);
+  unsigned short* out = indices_.data() + at;
+  const auto base = static_cast<unsigned short>(first);
+  for (std::size_t k = 1; k <= triangles; ++k) {
+    *out++ = base;
+    *out++ = static_cast<unsigned short>(base + k);
+    *out++ = static_cast<unsigned short>(base + k + 1);
+  }
+  return positions_.data() + first;
+}
+
+void ofGLRenderer::endFan() {
+  if (!batching_) flush();
+}
+
+void ofGLRenderer::flush() {
+  if (counts_.empty()) return;
+  useArrays();
+  useColor(batchColor_);
+  useBlendMode(batchBlend_);
+  useTexture(batchTexture_);
+  if (counts_.size() == 1) {
+    glDrawArrays(GL_TRIANGLE_FAN, firsts_[0], counts_[0]);
+  } else {
+    // Several fans: their triangles in one list, in drawing order.
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_SHORT, indices_.data());
+  }
+  // GL has read the client arrays when the draw call returns.
+  positions_.clear();
+  texCoords_.clear();
+  firsts_.clear();
+  counts_.clear();
+  indices_.clear();
+}
+
+void ofGLRenderer::drawLines(unsigned mode, const glm::vec2* points, std::size_t count) {
+  if (!ready_ || count == 0) return;
+  flush();
+  positions_.assign(points, points + count);
+  useArrays();
+  useColor(style_.color);
+  useBlendMode(style_.blendingMode);
+  useTexture(0);
+  if (style_.lineWidth != glLineWidth_) {
+    glLineWidth_ = style_.lineWidth;
+    glLineWidth(glLineWidth_);
+  }
+  glDrawArrays(mode, 0, static_cast<GLsizei>(count));
+  positions_.clear();
 }
 
 void ofGLRenderer::drawRectangle(float x, float y, float w, float h) {
@@ -172,8 +311,18 @@ void ofGLRenderer::drawRectangle(float x, float y, float w, float h) {
     x -= w / 2.f;
     y -= h / 2.f;
   }
-  scratch_.assign({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}});
-  drawVertices(style_.bFill ? GL_TRIANGLE_FAN : GL_LINE_LOOP, scratch_);
+  if (!style_.bFill) {
+    const glm::vec2 corners[] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+    drawLines(GL_LINE_LOOP, corners, 4);
+    return;
+  }
+  glm::vec2* v = beginFan(0, 4);
+  if (v == nullptr) return;
+  v[0] = {x, y};
+  v[1] = {x + w, y};
+  v[2] = {x + w, y + h};
+  v[3] = {x, y + h};
+  endFan();
 }
 
 void ofGLRenderer::drawCircle(float x, float y, float radius) {
@@ -187,26 +336,55 @@ void ofGLRenderer::drawCircle(float x, float y, float radius) {
                                                   static_cast<float>(std::sin(step * i))};
     }
   }
-  scratch_.resize(unitCircle_.size());
-  for (std::size_t i = 0; i < unitCircle_.size(); ++i) {
-    scratch_[i] = {x + radius * unitCircle_[i].x, y + radius * unitCircle_[i].y};
+  const std::size_t n = unitCircle_.size();
+  if (!style_.bFill) {
+    if (!ready_) return;
+    outline_.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+      outline_[i] = {x + radius * unitCircle_[i].x, y + radius * unitCircle_[i].y};
+    drawLines(GL_LINE_LOOP, outline_.data(), n);
+    return;
   }
-  drawVertices(style_.bFill ? GL_TRIANGLE_FAN : GL_LINE_LOOP, scratch_);
+  glm::vec2* v = beginFan(0, n);
+  if (v == nullptr) return;
+  for (std::size_t i = 0; i < n; ++i) v[i] = {x + radius * unitCircle_[i].x, y + radius * unitCircle_[i].y};
+  endFan();
 }
 
 void ofGLRenderer::drawLine(float x1, float y1, float x2, float y2) {
-  scratch_.assign({{x1, y1}, {x2, y2}});
-  drawVertices(GL_LINES, scratch_);
+  const glm::vec2 ends[] = {{x1, y1}, {x2, y2}};
+  drawLines(GL_LINES, ends, 2);
 }
 
 void ofGLRenderer::drawShape(const std::vector<glm::vec2>& points, bool close) {
-  if (style_.bFill) {
-    drawVertices(GL_TRIANGLE_FAN, points);
-  } else {
+  if (!style_.bFill) {
     drawPolyline(points, close);
+    return;
   }
+  if (points.empty()) return;
+  glm::vec2* v = beginFan(0, points.size());
+  if (v == nullptr) return;
+  std::copy(points.begin(), points.end(), v);
+  endFan();
 }
 
 void ofGLRenderer::drawPolyline(const std::vector<glm::vec2>& points, bool close) {
-  drawVertices(close ? GL_LINE_LOOP : GL_LINE_STRIP, points);
+  drawLines(close ? GL_LINE_LOOP : GL_LINE_STRIP, points.data(), points.size());
+}
+
+void ofGLRenderer::drawTexture(unsigned texture, float x0, float y0, float x1, float y1, float u0, float v0,
+                               float u1, float v1) {
+  if (texture == 0) return;
+  glm::vec2* v = beginFan(texture, 4);
+  if (v == nullptr) return;
+  v[0] = {x0, y0};
+  v[1] = {x1, y0};
+  v[2] = {x1, y1};
+  v[3] = {x0, y1};
+  glm::vec2* t = texCoords();
+  t[0] = {u0, v0};
+  t[1] = {u1, v0};
+  t[2] = {u1, v1};
+  t[3] = {u0, v1};
+  endFan();
 }

@@ -1,18 +1,28 @@
 // The fixed-function OpenGL renderer: the current drawing style with its stack, the screen set-up
 // (window pixels, origin top-left, y down), the start and end of a frame, and clearing.
 // It owns no window and makes no context current; until setup() runs it only records the style.
+//
+// Filled shapes and textured rectangles are gathered and handed to OpenGL together: consecutive
+// ones drawn with the same colour, blending and texture go out in one draw call, each with exactly
+// the vertices it would have on its own, in drawing order, so the pixels are the same. Anything
+// else that uses OpenGL (lines, matrices, clearing, texture uploads, the frame's start and end)
+// sends what was gathered first. Code that makes OpenGL calls of its own, such as reading pixels
+// back, calls flush() before them.
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "gl/graphics.h"
+#include "gl/texture.h"
 
 class ofGLRenderer {
  public:
   ofGLRenderer() = default;
   ofGLRenderer(const ofGLRenderer&) = delete;
   ofGLRenderer& operator=(const ofGLRenderer&) = delete;
+  ~ofGLRenderer();
 
   // Called once the window's context is current and GL entry points are loaded: applies the
   // default style and makes the background colour the clear colour.
@@ -22,11 +32,18 @@ class ofGLRenderer {
   // Viewport over the whole framebuffer; with background auto off, drawing goes into the front
   // buffer and nothing is cleared, otherwise into the back buffer, cleared first.
   void startRender(int framebufferWidth, int framebufferHeight);
+  // Sends what was gathered.
   void finishRender();
   // Orthographic projection in window pixels: (0, 0) top-left, (width, height) bottom-right.
   void setupScreen(int width, int height);
   // Clears colour and depth to the given colour (components 0..255).
   void clear(const ofColor& color);
+
+  // Sends the gathered shapes to OpenGL now.
+  void flush();
+  // With gathering off every shape is sent as soon as it is drawn, one draw call each.
+  void setBatching(bool on);
+  bool getBatching() const { return batching_; }
 
   const ofStyle& style() const { return style_; }
   void setStyle(const ofStyle& style);
@@ -53,19 +70,76 @@ class ofGLRenderer {
   // Filled as a convex fan when fill is on, else an open or closed line.
   void drawShape(const std::vector<glm::vec2>& points, bool close);
   void drawPolyline(const std::vector<glm::vec2>& points, bool close);
+  // The part (u0, v0)-(u1, v1) of a texture over the rectangle (x0, y0)-(x1, y1), its colours
+  // multiplied by the current colour.
+  void drawTexture(unsigned texture, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
+                   float v1);
+
+  // Texture bookkeeping for ofTexture: binding goes through here so that the renderer knows what
+  // is bound; a texture about to be changed or deleted first gets what was gathered sent.
+  void bindTexture(unsigned texture);
+  void textureDeleted(unsigned texture);
+
+  // A texture that lives as long as the renderer (so as long as its context), made by
+  // make(ofTexture&) the first time key is asked for: fixed images such as the font's glyphs.
+  template <class Make>
+  const ofTexture& keptTexture(const void* key, Make&& make) {
+    for (const auto& kept : kept_) {
+      if (kept.first == key) return *kept.second;
+    }
+    kept_.emplace_back(key, std::make_unique<ofTexture>());
+    ofTexture& texture = *kept_.back().second;
+    make(texture);
+    return texture;
+  }
 
  private:
-  void applyColor() const;
-  void applyBlendMode() const;
-  void drawVertices(unsigned mode, const std::vector<glm::vec2>& points) const;
+  // Room for a fan of count vertices in the gathered draw (and as many texture coordinates for a
+  // textured one, from texCoords()); sends the gathered draw first when the fan cannot join it.
+  // Returns nullptr without a context.
+  glm::vec2* beginFan(unsigned texture, std::size_t count);
+  glm::vec2* texCoords() {
+    return texCoords_.data() + (texCoords_.size() - static_cast<std::size_t>(counts_.back()));
+  }
+  void endFan();
+  // An unfilled primitive, sent at once.
+  void drawLines(unsigned mode, const glm::vec2* points, std::size_t count);
+  void useArrays();
+  void useColor(const ofColor& color);
+  void useBlendMode(ofBlendMode mode);
+  void useTexture(unsigned texture);
 
   ofStyle style_;
   std::vector<ofStyle> styleStack_;
   bool backgroundAuto_ = true;
   bool ready_ = false;
+  bool batching_ = true;
   int circleTableResolution_ = 0;
   std::vector<glm::vec2> unitCircle_;
-  mutable std::vector<glm::vec2> scratch_;
+  std::vector<glm::vec2> outline_;
+
+  // The gathered draw: its fans' vertices, where each starts and how long it is, their triangles
+  // as 16-bit indices (so at most 65536 vertices), and the state they are drawn with.
+  std::vector<glm::vec2> positions_;
+  std::vector<glm::vec2> texCoords_;  // empty while the gathered draw is untextured
+  std::vector<int> firsts_;
+  std::vector<int> counts_;
+  std::vector<unsigned short> indices_;
+  ofColor batchColor_;
+  ofBlendMode batchBlend_ = OF_BLENDMODE_ALPHA;
+  unsigned batchTexture_ = 0;
+
+  // What OpenGL was last told.
+  ofColor glColor_;
+  ofBlendMode glBlend_ = OF_BLENDMODE_ALPHA;
+  float glLineWidth_ = 1;
+  unsigned glTexture_ = 0;
+  bool glTexturing_ = false;
+  bool glArraysOn_ = false;
+  const glm::vec2* glPositions_ = nullptr;
+  const glm::vec2* glTexCoords_ = nullptr;
+
+  std::vector<std::pair<const void*, std::unique_ptr<ofTexture>>> kept_;
 };
 
 // The renderer that the drawing functions use: the current window's, or a detached one that only

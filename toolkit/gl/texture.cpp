@@ -1,5 +1,6 @@
 // ofTexture over GL_TEXTURE_2D: 8-bit luminance, RGB or RGBA storage, rows uploaded tightly packed
 // (unpack alignment 1), drawn as a quad whose colour is the texture times the current colour.
+// Binding goes through the renderer, which keeps track of what is bound.
 #include "gl/texture.h"
 
 #include <GL/glew.h>
@@ -53,10 +54,16 @@ ofTexture::~ofTexture() { clear(); }
 
 void ofTexture::clear() {
   // A texture that outlives every context has nothing left to delete.
-  if (id_ != 0 && ofGetGLRenderer().isReady()) {
+  ofGLRenderer& renderer = ofGetGLRenderer();
+  if (id_ != 0 && renderer.isReady()) {
+    renderer.textureDeleted(id_);
     GLuint id = id_;
     glDeleteTextures(1, &id);
   }
+  abandon();
+}
+
+void ofTexture::abandon() {
   id_ = 0;
   width_ = 0;
   height_ = 0;
@@ -69,19 +76,21 @@ void ofTexture::allocate(int width, int height, int channels) {
                             << channels << " channels";
     return;
   }
-  if (!ofGetGLRenderer().isReady()) {
+  ofGLRenderer& renderer = ofGetGLRenderer();
+  if (!renderer.isReady()) {
     ofLogError("ofTexture") << "allocate(): no OpenGL context";
     return;
   }
   if (id_ != 0 && width == width_ && height == height_ && channels == channels_) return;
   clear();
+  renderer.flush();
   GLuint id = 0;
   glGenTextures(1, &id);
   id_ = id;
   width_ = width;
   height_ = height;
   channels_ = channels;
-  glBindTexture(GL_TEXTURE_2D, id_);
+  renderer.bindTexture(id_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -89,26 +98,28 @@ void ofTexture::allocate(int width, int height, int channels) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, internalFormatFor(channels), width, height, 0, formatFor(channels),
                GL_UNSIGNED_BYTE, nullptr);
-  glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void ofTexture::loadData(const unsigned char* pixels, int width, int height, int channels) {
   if (pixels == nullptr) return;
   allocate(width, height, channels);
   if (id_ == 0) return;
-  glBindTexture(GL_TEXTURE_2D, id_);
+  // A gathered draw may still use the old pixels.
+  ofGLRenderer& renderer = ofGetGLRenderer();
+  renderer.flush();
+  renderer.bindTexture(id_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, formatFor(channels), GL_UNSIGNED_BYTE, pixels);
-  glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void ofTexture::setNearestFiltering(bool nearest) {
   if (id_ == 0) return;
   GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
-  glBindTexture(GL_TEXTURE_2D, id_);
+  ofGLRenderer& renderer = ofGetGLRenderer();
+  renderer.flush();
+  renderer.bindTexture(id_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-  glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void ofTexture::draw(float x, float y) const {
@@ -117,19 +128,6 @@ void ofTexture::draw(float x, float y) const {
 
 void ofTexture::draw(float x, float y, float w, float h) const {
   if (id_ == 0) return;
-  const GLfloat vertices[] = {x, y, x + w, y, x + w, y + h, x, y + h};
   // Row 0 of the data is the top row on screen.
-  const GLfloat texCoords[] = {0, 0, 1, 0, 1, 1, 0, 1};
-  glEnable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, id_);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-  glVertexPointer(2, GL_FLOAT, 0, vertices);
-  glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
-  glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-  glDisableClientState(GL_VERTEX_ARRAY);
-  glBindTexture(GL_TEXTURE_2D, 0);
-  glDisable(GL_TEXTURE_2D);
+  ofGetGLRenderer().drawTexture(id_, x, y, x + w, y + h, 0.f, 0.f, 1.f, 1.f);
 }

@@ -1,8 +1,9 @@
-// The icons' pixels and their drawing as a small nearest-sampled texture; see panel_icons.h.
+// The icons' pixels and their drawing as small nearest-sampled textures; see panel_icons.h.
 #include "gui/panel_icons.h"
 
 #include <vector>
 
+#include "gl/renderer.h"
 #include "gl/texture.h"
 
 namespace {
@@ -38,16 +39,18 @@ const std::array<const char*, kPanelIconHeight>& panelIconRows(ofxPanelIcon icon
 }
 
 void drawPanelIcon(ofxPanelIcon icon, const ofRectangle& box) {
+  // Each icon's texture is made once and kept by the renderer as long as its context.
   const auto& rows = panelIconRows(icon);
-  std::vector<unsigned char> rgba(kPanelIconWidth * kPanelIconHeight * 4, 255);
-  for (int y = 0; y < kPanelIconHeight; ++y) {
-    for (int x = 0; x < kPanelIconWidth; ++x) {
-      rgba[(y * kPanelIconWidth + x) * 4 + 3] = rows[y][x] == '#' ? 255 : 0;
+  const ofTexture& texture = ofGetGLRenderer().keptTexture(&rows, [&rows](ofTexture& made) {
+    std::vector<unsigned char> rgba(kPanelIconWidth * kPanelIconHeight * 4, 255);
+    for (int y = 0; y < kPanelIconHeight; ++y) {
+      for (int x = 0; x < kPanelIconWidth; ++x) {
+        rgba[(y * kPanelIconWidth + x) * 4 + 3] = rows[y][x] == '#' ? 255 : 0;
+      }
     }
-  }
-  ofTexture texture;
-  texture.allocate(kPanelIconWidth, kPanelIconHeight, 4);
-  texture.setNearestFiltering(true);
-  texture.loadData(rgba.data(), kPanelIconWidth, kPanelIconHeight, 4);
+    made.allocate(kPanelIconWidth, kPanelIconHeight, 4);
+    made.setNearestFiltering(true);
+    made.loadData(rgba.data(), kPanelIconWidth, kPanelIconHeight, 4);
+  });
   texture.draw(box.x, box.y, box.width, box.height);
 }

@@ -286,6 +286,7 @@ void ofAppGLFWWindow::draw() {
   renderer_->startRender(framebufferWidth_, framebufferHeight_);
   renderer_->setupScreen(width_, height_);
   events().notifyDraw();
+  renderer_->flush();
   // Hand the frame's drawing to the GL now, so that it is rendered while the frame timer waits:
   // a renderer that defers its work to the flush (a software one) would otherwise add its whole
   // render time to every frame. The clearing draws keep their drawing off the screen.
