@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "core/log.h"
@@ -192,7 +193,7 @@ void ofGLRenderer::useArrays() {
     glPositions_ = positions_.data();
     glVertexPointer(2, GL_FLOAT, sizeof(glm::vec2), glPositions_);
   }
-  if (!texCoords_.empty() && texCoords_.data() != glTexCoords_) {
+  if (texCoords_.data() != glTexCoords_) {
     glTexCoords_ = texCoords_.data();
     glTexCoordPointer(2, GL_FLOAT, sizeof(glm::vec2), glTexCoords_);
   }
@@ -234,60 +235,113 @@ void ofGLRenderer::textureDeleted(unsigned texture) {
   if (texture == glTexture_) glTexture_ = 0;
 }
 
-glm::vec2* ofGLRenderer::beginFan(unsigned texture, std::size_t count) {
-  if (!ready_) return nullptr;
-  constexpr std::size_t kMaxVertices = 65536;
-  if (!counts_.empty() && (texture != batchTexture_ || style_.color != batchColor_ ||
-                           style_.blendingMode != batchBlend_ || positions_.size() + count > kMaxVertices)) {
-    flush();
-  }
-  if (counts_.empty()) {
-    batchTexture_ = texture;
-    batchColor_ = style_.color;
-    batchBlend_ = style_.blendingMode;
-  }
-  const std::size_t first = positions_.size();
-  firsts_.push_back(static_cast<int>(first));
-  counts_.push_back(static_cast<int>(count));
-  positions_.resize(first + count);
-  if (texture != 0) texCoords_.resize(first + count);
-  // The fan's triangles as GL splits a fan: (first, first + k, first + k + 1). A fan too long for
-  // the indices is always drawn on its own, as a fan.
-  const std::size_t at = indices_.size();
-  const std::size_t triangles = count >= 3 && first + count <= kMaxVertices ? count - 2 : 0;
-  indices_.resize(at + 3 * triangles);
-  unsigned short* out = indices_.data() + at;
-  const auto base = static_cast<unsigned short>(first);
-  for (std::size_t k = 1; k <= triangles; ++k) {
-    *out++ = base;
-    *out++ = static_cast<unsigned short>(base + k);
-    *out++ = static_cast<unsigned short>(base + k + 1);
-  }
-  return positions_.data() + first;
+namespace {
+constexpr std::size_t kMaxVertices = 65536;
+// How many gathered draws a new fan looks back over, and how many are gathered at most.
+constexpr std::size_t kLookBack = 16;
+constexpr std::size_t kMaxBatches = 64;
+}  // namespace
+
+glm::vec2* ofGLRenderer::beginFan(std::size_t count) {
+  if (!ready_ || count == 0) return nullptr;
+  if (positions_.size() + count > kMaxVertices || batchCount_ == kMaxBatches) flush();
+  fanFirst_ = positions_.size();
+  positions_.resize(fanFirst_ + count);
+  texCoords_.resize(fanFirst_ + count);
+  return positions_.data() + fanFirst_;
 }
 
-void ofGLRenderer::endFan() {
-  if (!batching_) flush();
+void ofGLRenderer::endFan(unsigned texture) {
+  const std::size_t count = positions_.size() - fanFirst_;
+  float left = positions_[fanFirst_].x, right = left;
+  float top = positions_[fanFirst_].y, bottom = top;
+  bool finite = true;
+  for (std::size_t i = fanFirst_; i < positions_.size(); ++i) {
+    const glm::vec2 p = positions_[i];
+    finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
+    left = std::min(left, p.x);
+    right = std::max(right, p.x);
+    top = std::min(top, p.y);
+    bottom = std::max(bottom, p.y);
+  }
+  if (!finite) {
+    // No telling where such a fan lands: it overlaps everything.
+    left = top = -std::numeric_limits<float>::infinity();
+    right = bottom = std::numeric_limits<float>::infinity();
+  }
+  // Boxes that touch count as overlapping.
+  auto overlaps = [&](const Batch& b) {
+    return !(right < b.left || b.right < left || bottom < b.top || b.bottom < top);
+  };
+  const bool alone = fanFirst_ + count > kMaxVertices;
+  Batch* target = nullptr;
+  if (!alone) {
+    const std::size_t stop = batchCount_ > kLookBack ? batchCount_ - kLookBack : 0;
+    for (std::size_t i = batchCount_; i > stop; --i) {
+      Batch& b = batches_[i - 1];
+      if (!b.alone && b.texture == texture && b.color == style_.color && b.blend == style_.blendingMode) {
+        target = &b;
+        break;
+      }
+      if (overlaps(b)) break;
+    }
+  }
+  if (target == nullptr) {
+    if (batchCount_ == batches_.size()) batches_.emplace_back();
+    target = &batches_[batchCount_++];
+    target->texture = texture;
+    target->color = style_.color;
+    target->blend = style_.blendingMode;
+    target->left = left;
+    target->right = right;
+    target->top = top;
+    target->bottom = bottom;
+    target->first = static_cast<int>(fanFirst_);
+    target->count = static_cast<int>(count);
+    target->fans = 0;
+    target->alone = alone;
+    target->indices.clear();
+  } else {
+    target->left = std::min(target->left, left);
+    target->right = std::max(target->right, right);
+    target->top = std::min(target->top, top);
+    target->bottom = std::max(target->bottom, bottom);
+  }
+  ++target->fans;
+  if (!alone && count >= 3) {
+    // The fan's triangles as GL splits a fan: (first, first + k, first + k + 1).
+    const std::size_t at = target->indices.size();
+    target->indices.resize(at + 3 * (count - 2));
+    unsigned short* out = target->indices.data() + at;
+    const auto base = static_cast<unsigned short>(fanFirst_);
+    for (std::size_t k = 1; k + 1 < count; ++k) {
+      *out++ = base;
+      *out++ = static_cast<unsigned short>(base + k);
+      *out++ = static_cast<unsigned short>(base + k + 1);
+    }
+  }
+  if (!batching_ || alone) flush();
 }
 
 void ofGLRenderer::flush() {
-  if (counts_.empty()) return;
+  if (batchCount_ == 0) return;
   useArrays();
-  useColor(batchColor_);
-  useBlendMode(batchBlend_);
-  useTexture(batchTexture_);
-  if (counts_.size() == 1) {
-    glDrawArrays(GL_TRIANGLE_FAN, firsts_[0], counts_[0]);
-  } else {
-    // Several fans: their triangles in one list, in drawing order.
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_SHORT, indices_.data());
+  for (std::size_t i = 0; i < batchCount_; ++i) {
+    const Batch& b = batches_[i];
+    useColor(b.color);
+    useBlendMode(b.blend);
+    useTexture(b.texture);
+    if (b.fans == 1) {
+      glDrawArrays(GL_TRIANGLE_FAN, b.first, b.count);
+    } else if (!b.indices.empty()) {
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indices.size()), GL_UNSIGNED_SHORT,
+                     b.indices.data());
+    }
   }
   // GL has read the client arrays when the draw call returns.
+  batchCount_ = 0;
   positions_.clear();
   texCoords_.clear();
-  firsts_.clear();
-  counts_.clear();
-  indices_.clear();
 }
 
 void ofGLRenderer::drawLines(unsigned mode, const glm::vec2* points, std::size_t count) {
@@ -316,13 +370,13 @@ void ofGLRenderer::drawRectangle(float x, float y, float w, float h) {
     drawLines(GL_LINE_LOOP, corners, 4);
     return;
   }
-  glm::vec2* v = beginFan(0, 4);
+  glm::vec2* v = beginFan(4);
   if (v == nullptr) return;
   v[0] = {x, y};
   v[1] = {x + w, y};
   v[2] = {x + w, y + h};
   v[3] = {x, y + h};
-  endFan();
+  endFan(0);
 }
 
 void ofGLRenderer::drawCircle(float x, float y, float radius) {
@@ -345,10 +399,10 @@ void ofGLRenderer::drawCircle(float x, float y, float radius) {
     drawLines(GL_LINE_LOOP, outline_.data(), n);
     return;
   }
-  glm::vec2* v = beginFan(0, n);
+  glm::vec2* v = beginFan(n);
   if (v == nullptr) return;
   for (std::size_t i = 0; i < n; ++i) v[i] = {x + radius * unitCircle_[i].x, y + radius * unitCircle_[i].y};
-  endFan();
+  endFan(0);
 }
 
 void ofGLRenderer::drawLine(float x1, float y1, float x2, float y2) {
@@ -362,10 +416,10 @@ void ofGLRenderer::drawShape(const std::vector<glm::vec2>& points, bool close) {
     return;
   }
   if (points.empty()) return;
-  glm::vec2* v = beginFan(0, points.size());
+  glm::vec2* v = beginFan(points.size());
   if (v == nullptr) return;
   std::copy(points.begin(), points.end(), v);
-  endFan();
+  endFan(0);
 }
 
 void ofGLRenderer::drawPolyline(const std::vector<glm::vec2>& points, bool close) {
@@ -375,7 +429,7 @@ void ofGLRenderer::drawPolyline(const std::vector<glm::vec2>& points, bool close
 void ofGLRenderer::drawTexture(unsigned texture, float x0, float y0, float x1, float y1, float u0, float v0,
                                float u1, float v1) {
   if (texture == 0) return;
-  glm::vec2* v = beginFan(texture, 4);
+  glm::vec2* v = beginFan(4);
   if (v == nullptr) return;
   v[0] = {x0, y0};
   v[1] = {x1, y0};
@@ -386,5 +440,5 @@ void ofGLRenderer::drawTexture(unsigned texture, float x0, float y0, float x1, f
   t[1] = {u1, v0};
   t[2] = {u1, v1};
   t[3] = {u0, v1};
-  endFan();
+  endFan(texture);
 }

@@ -2,9 +2,10 @@
 // (window pixels, origin top-left, y down), the start and end of a frame, and clearing.
 // It owns no window and makes no context current; until setup() runs it only records the style.
 //
-// Filled shapes and textured rectangles are gathered and handed to OpenGL together: consecutive
-// ones drawn with the same colour, blending and texture go out in one draw call, each with exactly
-// the vertices it would have on its own, in drawing order, so the pixels are the same. Anything
+// Filled shapes and textured rectangles are gathered and handed to OpenGL together: ones drawn
+// with the same colour, blending and texture go out in one draw call, each with exactly the
+// vertices it would have on its own, so long as nothing drawn between them overlaps them; so the
+// pixels are those of drawing each shape in turn. Anything
 // else that uses OpenGL (lines, matrices, clearing, texture uploads, the frame's start and end)
 // sends what was gathered first. Code that makes OpenGL calls of its own, such as reading pixels
 // back, calls flush() before them.
@@ -94,14 +95,11 @@ class ofGLRenderer {
   }
 
  private:
-  // Room for a fan of count vertices in the gathered draw (and as many texture coordinates for a
-  // textured one, from texCoords()); sends the gathered draw first when the fan cannot join it.
-  // Returns nullptr without a context.
-  glm::vec2* beginFan(unsigned texture, std::size_t count);
-  glm::vec2* texCoords() {
-    return texCoords_.data() + (texCoords_.size() - static_cast<std::size_t>(counts_.back()));
-  }
-  void endFan();
+  // Room for a fan of count vertices (and texture coordinates, from texCoords()) in the gathered
+  // draws; endFan() then places the fan. Returns nullptr without a context.
+  glm::vec2* beginFan(std::size_t count);
+  glm::vec2* texCoords() { return texCoords_.data() + fanFirst_; }
+  void endFan(unsigned texture);
   // An unfilled primitive, sent at once.
   void drawLines(unsigned mode, const glm::vec2* points, std::size_t count);
   void useArrays();
@@ -118,16 +116,27 @@ class ofGLRenderer {
   std::vector<glm::vec2> unitCircle_;
   std::vector<glm::vec2> outline_;
 
-  // The gathered draw: its fans' vertices, where each starts and how long it is, their triangles
-  // as 16-bit indices (so at most 65536 vertices), and the state they are drawn with.
+  // The gathered draws. A draw holds fans of one colour, blending and texture as one list of
+  // triangles (16-bit indices into the shared vertex stores, so at most 65536 vertices in all).
+  // A new fan joins the latest draw of its state unless it overlaps (by bounding box) a draw
+  // gathered after that one: fans that share no pixel may be drawn in either order, so the
+  // pixels are those of drawing every fan in turn.
+  struct Batch {
+    unsigned texture = 0;
+    ofColor color;
+    ofBlendMode blend = OF_BLENDMODE_ALPHA;
+    float left = 0, top = 0, right = 0, bottom = 0;
+    int first = 0;  // the first fan's vertices, drawn as a fan while it is the only one
+    int count = 0;
+    int fans = 0;
+    bool alone = false;  // a fan too long for the indices, which nothing joins
+    std::vector<unsigned short> indices;
+  };
   std::vector<glm::vec2> positions_;
-  std::vector<glm::vec2> texCoords_;  // empty while the gathered draw is untextured
-  std::vector<int> firsts_;
-  std::vector<int> counts_;
-  std::vector<unsigned short> indices_;
-  ofColor batchColor_;
-  ofBlendMode batchBlend_ = OF_BLENDMODE_ALPHA;
-  unsigned batchTexture_ = 0;
+  std::vector<glm::vec2> texCoords_;
+  std::vector<Batch> batches_;  // the first batchCount_ are in use; the rest keep their memory
+  std::size_t batchCount_ = 0;
+  std::size_t fanFirst_ = 0;
 
   // What OpenGL was last told.
   ofColor glColor_;
