@@ -242,33 +242,35 @@ constexpr std::size_t kLookBack = 16;
 constexpr std::size_t kMaxBatches = 64;
 }  // namespace
 
+ofGLRenderer::Bounds ofGLRenderer::boundsOf(float x0, float y0, float x1, float y1) {
+  Bounds b{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+  if (!(std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1))) {
+    // No telling where such a fan lands: it overlaps everything.
+    const float inf = std::numeric_limits<float>::infinity();
+    b = {-inf, -inf, inf, inf};
+  }
+  return b;
+}
+
+void ofGLRenderer::reserveVertices(std::size_t count) {
+  if (count <= positions_.size()) return;
+  const std::size_t size = std::max({count, 2 * positions_.size(), std::size_t{1024}});
+  positions_.resize(size);
+  texCoords_.resize(size);
+}
+
 glm::vec2* ofGLRenderer::beginFan(std::size_t count) {
   if (!ready_ || count == 0) return nullptr;
-  if (positions_.size() + count > kMaxVertices || batchCount_ == kMaxBatches) flush();
-  fanFirst_ = positions_.size();
-  positions_.resize(fanFirst_ + count);
-  texCoords_.resize(fanFirst_ + count);
+  if (used_ + count > kMaxVertices || batchCount_ == kMaxBatches) flush();
+  reserveVertices(used_ + count);
+  fanFirst_ = used_;
+  used_ += count;
   return positions_.data() + fanFirst_;
 }
 
-void ofGLRenderer::endFan(unsigned texture) {
-  const std::size_t count = positions_.size() - fanFirst_;
-  float left = positions_[fanFirst_].x, right = left;
-  float top = positions_[fanFirst_].y, bottom = top;
-  bool finite = true;
-  for (std::size_t i = fanFirst_; i < positions_.size(); ++i) {
-    const glm::vec2 p = positions_[i];
-    finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
-    left = std::min(left, p.x);
-    right = std::max(right, p.x);
-    top = std::min(top, p.y);
-    bottom = std::max(bottom, p.y);
-  }
-  if (!finite) {
-    // No telling where such a fan lands: it overlaps everything.
-    left = top = -std::numeric_limits<float>::infinity();
-    right = bottom = std::numeric_limits<float>::infinity();
-  }
+void ofGLRenderer::endFan(unsigned texture, const Bounds& bounds) {
+  const std::size_t count = used_ - fanFirst_;
+  const auto [left, top, right, bottom] = bounds;
   // Boxes that touch count as overlapping.
   auto overlaps = [&](const Batch& b) {
     return !(right < b.left || b.right < left || bottom < b.top || b.bottom < top);
@@ -300,7 +302,7 @@ void ofGLRenderer::endFan(unsigned texture) {
     target->count = static_cast<int>(count);
     target->fans = 0;
     target->alone = alone;
-    target->indices.clear();
+    target->indexCount = 0;
   } else {
     target->left = std::min(target->left, left);
     target->right = std::max(target->right, right);
@@ -310,8 +312,11 @@ void ofGLRenderer::endFan(unsigned texture) {
   ++target->fans;
   if (!alone && count >= 3) {
     // The fan's triangles as GL splits a fan: (first, first + k, first + k + 1).
-    const std::size_t at = target->indices.size();
-    target->indices.resize(at + 3 * (count - 2));
+    const std::size_t at = target->indexCount;
+    target->indexCount += 3 * (count - 2);
+    if (target->indices.size() < target->indexCount) {
+      target->indices.resize(std::max(target->indexCount, 2 * target->indices.size()));
+    }
     unsigned short* out = target->indices.data() + at;
     const auto base = static_cast<unsigned short>(fanFirst_);
     for (std::size_t k = 1; k + 1 < count; ++k) {
@@ -333,21 +338,20 @@ void ofGLRenderer::flush() {
     useTexture(b.texture);
     if (b.fans == 1) {
       glDrawArrays(GL_TRIANGLE_FAN, b.first, b.count);
-    } else if (!b.indices.empty()) {
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indices.size()), GL_UNSIGNED_SHORT,
-                     b.indices.data());
+    } else if (b.indexCount > 0) {
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_SHORT, b.indices.data());
     }
   }
   // GL has read the client arrays when the draw call returns.
   batchCount_ = 0;
-  positions_.clear();
-  texCoords_.clear();
+  used_ = 0;
 }
 
 void ofGLRenderer::drawLines(unsigned mode, const glm::vec2* points, std::size_t count) {
   if (!ready_ || count == 0) return;
   flush();
-  positions_.assign(points, points + count);
+  reserveVertices(count);
+  std::copy(points, points + count, positions_.begin());
   useArrays();
   useColor(style_.color);
   useBlendMode(style_.blendingMode);
@@ -357,7 +361,6 @@ void ofGLRenderer::drawLines(unsigned mode, const glm::vec2* points, std::size_t
     glLineWidth(glLineWidth_);
   }
   glDrawArrays(mode, 0, static_cast<GLsizei>(count));
-  positions_.clear();
 }
 
 void ofGLRenderer::drawRectangle(float x, float y, float w, float h) {
@@ -376,7 +379,7 @@ void ofGLRenderer::drawRectangle(float x, float y, float w, float h) {
   v[1] = {x + w, y};
   v[2] = {x + w, y + h};
   v[3] = {x, y + h};
-  endFan(0);
+  endFan(0, boundsOf(x, y, x + w, y + h));
 }
 
 void ofGLRenderer::drawCircle(float x, float y, float radius) {
@@ -402,7 +405,9 @@ void ofGLRenderer::drawCircle(float x, float y, float radius) {
   glm::vec2* v = beginFan(n);
   if (v == nullptr) return;
   for (std::size_t i = 0; i < n; ++i) v[i] = {x + radius * unitCircle_[i].x, y + radius * unitCircle_[i].y};
-  endFan(0);
+  // Rounding is monotonic, so no vertex lies beyond the centre plus or minus the radius.
+  const float r = std::fabs(radius);
+  endFan(0, boundsOf(x - r, y - r, x + r, y + r));
 }
 
 void ofGLRenderer::drawLine(float x1, float y1, float x2, float y2) {
@@ -419,7 +424,13 @@ void ofGLRenderer::drawShape(const std::vector<glm::vec2>& points, bool close) {
   glm::vec2* v = beginFan(points.size());
   if (v == nullptr) return;
   std::copy(points.begin(), points.end(), v);
-  endFan(0);
+  Bounds bounds = boundsOf(points[0].x, points[0].y, points[0].x, points[0].y);
+  for (const glm::vec2& p : points) {
+    const Bounds b = boundsOf(p.x, p.y, p.x, p.y);
+    bounds = {std::min(bounds.left, b.left), std::min(bounds.top, b.top), std::max(bounds.right, b.right),
+              std::max(bounds.bottom, b.bottom)};
+  }
+  endFan(0, bounds);
 }
 
 void ofGLRenderer::drawPolyline(const std::vector<glm::vec2>& points, bool close) {
@@ -440,5 +451,5 @@ void ofGLRenderer::drawTexture(unsigned texture, float x0, float y0, float x1, f
   t[1] = {u1, v0};
   t[2] = {u1, v1};
   t[3] = {u0, v1};
-  endFan(texture);
+  endFan(texture, boundsOf(x0, y0, x1, y1));
 }

@@ -95,11 +95,19 @@ class ofGLRenderer {
   }
 
  private:
+  // A box around a fan's vertices, made to cover everything when it is not finite.
+  struct Bounds {
+    float left, top, right, bottom;
+  };
+  static Bounds boundsOf(float x0, float y0, float x1, float y1);
   // Room for a fan of count vertices (and texture coordinates, from texCoords()) in the gathered
-  // draws; endFan() then places the fan. Returns nullptr without a context.
+  // draws; endFan() then places the fan, whose vertices lie within bounds. Returns nullptr
+  // without a context.
   glm::vec2* beginFan(std::size_t count);
   glm::vec2* texCoords() { return texCoords_.data() + fanFirst_; }
-  void endFan(unsigned texture);
+  void endFan(unsigned texture, const Bounds& bounds);
+  // Room for count vertices in the stores.
+  void reserveVertices(std::size_t count);
   // An unfilled primitive, sent at once.
   void drawLines(unsigned mode, const glm::vec2* points, std::size_t count);
   void useArrays();
@@ -129,11 +137,14 @@ class ofGLRenderer {
     int first = 0;  // the first fan's vertices, drawn as a fan while it is the only one
     int count = 0;
     int fans = 0;
-    bool alone = false;  // a fan too long for the indices, which nothing joins
-    std::vector<unsigned short> indices;
+    bool alone = false;                   // a fan too long for the indices, which nothing joins
+    std::vector<unsigned short> indices;  // the first indexCount are in use
+    std::size_t indexCount = 0;
   };
+  // The vertex stores only grow; the first used_ entries belong to the gathered draws.
   std::vector<glm::vec2> positions_;
   std::vector<glm::vec2> texCoords_;
+  std::size_t used_ = 0;
   std::vector<Batch> batches_;  // the first batchCount_ are in use; the rest keep their memory
   std::size_t batchCount_ = 0;
   std::size_t fanFirst_ = 0;
