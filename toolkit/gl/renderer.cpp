@@ -73,7 +73,7 @@ void ofGLRenderer::setup() {
   glTexturing_ = false;
   glTexture_ = 0;
   glEnableClientState(GL_VERTEX_ARRAY);
-  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   glArraysOn_ = true;
   glPositions_ = nullptr;
   glTexCoords_ = nullptr;
@@ -185,7 +185,6 @@ void ofGLRenderer::scale(float x, float y, float z) {
 void ofGLRenderer::useArrays() {
   if (!glArraysOn_) {
     glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glArraysOn_ = true;
   }
   // The vertex stores keep their memory from draw to draw, so GL is pointed at them rarely.
@@ -213,12 +212,19 @@ void ofGLRenderer::useBlendMode(ofBlendMode mode) {
 }
 
 void ofGLRenderer::useTexture(unsigned texture) {
+  // Texture coordinates are handed over only for textured draws.
   if (texture == 0) {
-    if (glTexturing_) glDisable(GL_TEXTURE_2D);
+    if (glTexturing_) {
+      glDisable(GL_TEXTURE_2D);
+      glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
     glTexturing_ = false;
     return;
   }
-  if (!glTexturing_) glEnable(GL_TEXTURE_2D);
+  if (!glTexturing_) {
+    glEnable(GL_TEXTURE_2D);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  }
   glTexturing_ = true;
   bindTexture(texture);
 }
