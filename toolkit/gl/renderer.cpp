@@ -78,6 +78,10 @@ void ofGLRenderer::setup() {
   glPositions_ = nullptr;
   glTexCoords_ = nullptr;
   glColor_ = style_.color;
+  glColorKnown_ = true;
+  glDisableClientState(GL_COLOR_ARRAY);
+  glColorArrayOn_ = false;
+  glColors_ = nullptr;
   glColor4f(static_cast<float>(glColor_.r) / 255.f, static_cast<float>(glColor_.g) / 255.f,
             static_cast<float>(glColor_.b) / 255.f, static_cast<float>(glColor_.a) / 255.f);
   glBlend_ = style_.blendingMode;
@@ -198,9 +202,26 @@ void ofGLRenderer::useArrays() {
   }
 }
 
+void ofGLRenderer::useColorArray(bool on) {
+  if (on && colors_.data() != glColors_) {
+    glColors_ = colors_.data();
+    glColorPointer(4, GL_FLOAT, sizeof(glm::vec4), glColors_);
+  }
+  if (on == glColorArrayOn_) return;
+  glColorArrayOn_ = on;
+  if (on) {
+    glEnableClientState(GL_COLOR_ARRAY);
+  } else {
+    glDisableClientState(GL_COLOR_ARRAY);
+    // GL leaves the current colour undefined after drawing with colours per vertex.
+    glColorKnown_ = false;
+  }
+}
+
 void ofGLRenderer::useColor(const ofColor& c) {
-  if (c == glColor_) return;
+  if (glColorKnown_ && c == glColor_) return;
   glColor_ = c;
+  glColorKnown_ = true;
   glColor4f(static_cast<float>(c.r) / 255.f, static_cast<float>(c.g) / 255.f, static_cast<float>(c.b) / 255.f,
             static_cast<float>(c.a) / 255.f);
 }
@@ -263,6 +284,7 @@ void ofGLRenderer::reserveVertices(std::size_t count) {
   const std::size_t size = std::max({count, 2 * positions_.size(), std::size_t{1024}});
   positions_.resize(size);
   texCoords_.resize(size);
+  colors_.resize(size);
 }
 
 glm::vec2* ofGLRenderer::beginFan(std::size_t count) {
@@ -282,13 +304,24 @@ void ofGLRenderer::endFan(unsigned texture, const Bounds& bounds) {
     return !(right < b.left || b.right < left || bottom < b.top || b.bottom < top);
   };
   const bool alone = fanFirst_ + count > kMaxVertices;
+  const bool quad = count <= 4;
+  if (quad) {
+    // The colour as glColor4f hands it over.
+    const ofColor& c = style_.color;
+    const glm::vec4 color{static_cast<float>(c.r) / 255.f, static_cast<float>(c.g) / 255.f,
+                          static_cast<float>(c.b) / 255.f, static_cast<float>(c.a) / 255.f};
+    std::fill_n(colors_.begin() + static_cast<std::ptrdiff_t>(fanFirst_), count, color);
+  }
   Batch* target = nullptr;
   if (!alone) {
     const std::size_t stop = batchCount_ > kLookBack ? batchCount_ - kLookBack : 0;
     for (std::size_t i = batchCount_; i > stop; --i) {
       Batch& b = batches_[i - 1];
-      if (!b.alone && b.texture == texture && b.color == style_.color && b.blend == style_.blendingMode) {
+      const bool sameColor = !b.mixed && b.color == style_.color;
+      if (!b.alone && b.texture == texture && b.blend == style_.blendingMode &&
+          (sameColor || (quad && b.quads))) {
         target = &b;
+        target->mixed = !sameColor;
         break;
       }
       if (overlaps(b)) break;
@@ -308,6 +341,8 @@ void ofGLRenderer::endFan(unsigned texture, const Bounds& bounds) {
     target->count = static_cast<int>(count);
     target->fans = 0;
     target->alone = alone;
+    target->quads = true;
+    target->mixed = false;
     target->indexCount = 0;
   } else {
     target->left = std::min(target->left, left);
@@ -316,6 +351,7 @@ void ofGLRenderer::endFan(unsigned texture, const Bounds& bounds) {
     target->bottom = std::max(target->bottom, bottom);
   }
   ++target->fans;
+  target->quads = target->quads && quad;
   if (!alone && count >= 3) {
     // The fan's triangles as GL splits a fan: (first, first + k, first + k + 1).
     const std::size_t at = target->indexCount;
@@ -339,15 +375,17 @@ void ofGLRenderer::flush() {
   useArrays();
   for (std::size_t i = 0; i < batchCount_; ++i) {
     const Batch& b = batches_[i];
-    useColor(b.color);
     useBlendMode(b.blend);
     useTexture(b.texture);
+    useColorArray(b.mixed);
+    if (!b.mixed) useColor(b.color);
     if (b.fans == 1) {
       glDrawArrays(GL_TRIANGLE_FAN, b.first, b.count);
     } else if (b.indexCount > 0) {
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_SHORT, b.indices.data());
     }
   }
+  useColorArray(false);
   // GL has read the client arrays when the draw call returns.
   batchCount_ = 0;
   used_ = 0;

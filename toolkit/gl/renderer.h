@@ -11,6 +11,7 @@
 // back, calls flush() before them.
 #pragma once
 
+#include <glm/vec4.hpp>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -112,6 +113,7 @@ class ofGLRenderer {
   void drawLines(unsigned mode, const glm::vec2* points, std::size_t count);
   void useArrays();
   void useColor(const ofColor& color);
+  void useColorArray(bool on);
   void useBlendMode(ofBlendMode mode);
   void useTexture(unsigned texture);
 
@@ -124,8 +126,10 @@ class ofGLRenderer {
   std::vector<glm::vec2> unitCircle_;
   std::vector<glm::vec2> outline_;
 
-  // The gathered draws. A draw holds fans of one colour, blending and texture as one list of
-  // triangles (16-bit indices into the shared vertex stores, so at most 65536 vertices in all).
+  // The gathered draws. A draw holds fans of one blending and texture as one list of triangles
+  // (16-bit indices into the shared vertex stores, so at most 65536 vertices in all): fans of one
+  // colour, or fans of up to 4 vertices (rectangles) in several colours, each vertex carrying
+  // its colour as glColor would hand it over.
   // A new fan joins the latest draw of its state unless it overlaps (by bounding box) a draw
   // gathered after that one: fans that share no pixel may be drawn in either order, so the
   // pixels are those of drawing every fan in turn.
@@ -138,12 +142,15 @@ class ofGLRenderer {
     int count = 0;
     int fans = 0;
     bool alone = false;                   // a fan too long for the indices, which nothing joins
+    bool quads = true;                    // every fan has at most 4 vertices, and a colour on each vertex
+    bool mixed = false;                   // its fans differ in colour: drawn with the colours per vertex
     std::vector<unsigned short> indices;  // the first indexCount are in use
     std::size_t indexCount = 0;
   };
   // The vertex stores only grow; the first used_ entries belong to the gathered draws.
   std::vector<glm::vec2> positions_;
   std::vector<glm::vec2> texCoords_;
+  std::vector<glm::vec4> colors_;  // set for fans of at most 4 vertices only
   std::size_t used_ = 0;
   std::vector<Batch> batches_;  // the first batchCount_ are in use; the rest keep their memory
   std::size_t batchCount_ = 0;
@@ -151,6 +158,9 @@ class ofGLRenderer {
 
   // What OpenGL was last told.
   ofColor glColor_;
+  bool glColorKnown_ = false;
+  bool glColorArrayOn_ = false;
+  const glm::vec4* glColors_ = nullptr;
   ofBlendMode glBlend_ = OF_BLENDMODE_ALPHA;
   float glLineWidth_ = 1;
   unsigned glTexture_ = 0;
