@@ -1,8 +1,8 @@
 // The fixed-function renderer over OpenGL 2.1: primitives through client vertex arrays, colour
 // handed to GL as component / 255 (GL clamps it), alpha blending by default. Filled shapes are
-// triangle fans; while colour, blending and texture stay the same they are gathered and drawn as
-// one list of the fans' triangles, split as GL splits a fan. GL state is set only when it differs
-// from what GL was last told.
+// triangle fans, gathered into draws of one list of the fans' triangles each, split as GL splits
+// a fan (see renderer.h for which fans share a draw). GL state is set only when it differs from
+// what GL was last told.
 #include "gl/renderer.h"
 
 #include <GL/glew.h>

@@ -3,9 +3,9 @@
 // It owns no window and makes no context current; until setup() runs it only records the style.
 //
 // Filled shapes and textured rectangles are gathered and handed to OpenGL together: ones drawn
-// with the same colour, blending and texture go out in one draw call, each with exactly the
-// vertices it would have on its own, so long as nothing drawn between them overlaps them; so the
-// pixels are those of drawing each shape in turn. Anything
+// with the same blending and texture, and the same colour unless they are rectangles, go out in
+// one draw call, each with exactly the vertices it would have on its own, so long as nothing
+// drawn between them overlaps them; so the pixels are those of drawing each shape in turn. Anything
 // else that uses OpenGL (lines, matrices, clearing, texture uploads, the frame's start and end)
 // sends what was gathered first. Code that makes OpenGL calls of its own, such as reading pixels
 // back, calls flush() before them.
