@@ -74,7 +74,6 @@ void ofGLRenderer::setup() {
   glTexture_ = 0;
   glEnableClientState(GL_VERTEX_ARRAY);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-  glArraysOn_ = true;
   glPositions_ = nullptr;
   glTexCoords_ = nullptr;
   glColor_ = style_.color;
@@ -187,10 +186,6 @@ void ofGLRenderer::scale(float x, float y, float z) {
 }
 
 void ofGLRenderer::useArrays() {
-  if (!glArraysOn_) {
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glArraysOn_ = true;
-  }
   // The vertex stores keep their memory from draw to draw, so GL is pointed at them rarely.
   if (positions_.data() != glPositions_) {
     glPositions_ = positions_.data();

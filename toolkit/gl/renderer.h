@@ -165,7 +165,6 @@ class ofGLRenderer {
   float glLineWidth_ = 1;
   unsigned glTexture_ = 0;
   bool glTexturing_ = false;
-  bool glArraysOn_ = false;
   const glm::vec2* glPositions_ = nullptr;
   const glm::vec2* glTexCoords_ = nullptr;
 
