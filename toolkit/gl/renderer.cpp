@@ -293,7 +293,8 @@ glm::vec2* ofGLRenderer::beginFan(std::size_t count) {
 
 void ofGLRenderer::endFan(unsigned texture, const Bounds& bounds) {
   const std::size_t count = used_ - fanFirst_;
-  const auto [left, top, right, bottom] = bounds;
+  // Plain names rather than a structured binding: clang 14 cannot capture bindings in a lambda.
+  const float left = bounds.left, top = bounds.top, right = bounds.right, bottom = bounds.bottom;
   // Boxes that touch count as overlapping.
   auto overlaps = [&](const Batch& b) {
     return !(right < b.left || b.right < left || bottom < b.top || b.bottom < top);
