@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -102,6 +103,8 @@ int endPiece(PieceProcess& piece, Ending how, std::chrono::milliseconds& took) {
   }
   const int status = piece.waitExit(kExitBound);
   took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  // The time itself is a figure to read, not to assert: the bound above only catches a held-up exit.
+  std::printf("ending took %lld ms\n", static_cast<long long>(took.count()));
   return status;
 }
 

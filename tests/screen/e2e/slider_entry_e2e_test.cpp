@@ -97,6 +97,19 @@ Shot waitForShot(PieceProcess& piece, Pred pred) {
   return shot;
 }
 
+// Screenshots until two in a row, a moment apart, are the same (generously bounded, so a slow or
+// loaded machine only makes it wait longer) and returns the last one.
+Shot waitForStill(PieceProcess& piece) {
+  Shot last = piece.screenshot();
+  for (int i = 0; i < 200; ++i) {
+    std::this_thread::sleep_for(300ms);
+    Shot shot = piece.screenshot();
+    if (shot.rgb == last.rgb) return shot;
+    last = std::move(shot);
+  }
+  return last;
+}
+
 }  // namespace
 
 TEST(SliderField, TypedValuesReplaceTheShownValueAndReturnAppliesThemInRange) {
@@ -140,8 +153,8 @@ TEST(SliderField, ALongValueStaysInsideTheRowAndLeavesNothingBehind) {
   ASSERT_TRUE(piece.waitForFullScreenWindow(w, h, 30s)) << piece.stderrText();
   std::this_thread::sleep_for(500ms);
   piece.click(172, 19);
-  std::this_thread::sleep_for(2s);
-  const Shot before = piece.screenshot();
+  // Once the file is loaded nothing moves or fades.
+  const Shot before = waitForStill(piece);
   // (11, 87) is inside the row, left of any text: the fill colour at 170 and at 255, the field's
   // colour while it is open.
   auto fieldShown = [&](const Shot& shot) {
@@ -157,8 +170,8 @@ TEST(SliderField, ALongValueStaysInsideTheRowAndLeavesNothingBehind) {
   piece.key(digits);
   // The cursor reaches the last cell once the text fills the field.
   waitForShot(piece, [](const Shot& shot) { return inkIn(shot, 198, 99, 206, 103) > 0; });
-  std::this_thread::sleep_for(1s);
-  const Shot typed = piece.screenshot();
+  // The field stops changing once every key has arrived.
+  const Shot typed = waitForStill(piece);
 
   EXPECT_EQ(changedOutside(before, typed, 10, 85, 210, 103), 0);
   // Inside the row the text ends at its right inset (x 206): the last 4 columns are as before.
