@@ -1,10 +1,7 @@
 // The settings file written and read through the piece's panel: the document byte for byte, saves
-// over existing files, loads and their reading rules, failures that must leave the old file alone.
+// over existing files, loads and their reading rules. (How a save meets the file system is in
+// settings_save_test.cpp.)
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -16,22 +13,13 @@ namespace fs = std::filesystem;
 using camp::gui_testing::PiecePanel;
 using camp::settings_testing::DecimalCommaLocale;
 using camp::settings_testing::ExecutableFolder;
+using camp::settings_testing::kStartDocument;
 using camp::settings_testing::outputOf;
 using camp::settings_testing::readFile;
 using camp::settings_testing::verboseOutputOf;
 using camp::settings_testing::writeFile;
 
 namespace {
-
-const std::string kStartDocument =
-    "<?xml version=\"1.0\"?>\n"
-    "<group>\n"
-    "\t<speed>2.5</speed>\n"
-    "\t<noise>0.255</noise>\n"
-    "\t<trail>6.2</trail>\n"
-    "\t<threshold>170</threshold>\n"
-    "\t<capture_bg>0</capture_bg>\n"
-    "</group>\n";
 
 std::string valuesOf(PiecePanel& p) {
   return ofValueToText(float(p.speedSlider)) + " " + ofValueToText(float(p.noiseSlider)) + " " +
@@ -285,101 +273,4 @@ TEST_F(SettingsFile, ExtensionPicksTheFormat) {
   EXPECT_EQ(valuesOf(fresh), "1.5 0.255 6.2 3 0");
   EXPECT_TRUE(fresh.panel.saveSettingsFile("settings.json"));
   EXPECT_EQ(readFile(dataDir() / "settings.json").substr(0, 22), "{\n    \"other\": 1,\n    ");
-}
-
-namespace {
-
-struct ChildResult {
-  int status = 0;
-  std::string out;  // what the child wrote to standard output
-};
-
-// Runs f in a child process whose standard output is a pipe (which no file size limit touches).
-template <class F>
-ChildResult inChild(F&& f) {
-  int fds[2];
-  if (pipe(fds) != 0) return {-1, ""};
-  std::fflush(stdout);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(fds[1], 1);
-    close(fds[0]);
-    const int code = f();
-    std::fflush(stdout);
-    _exit(code);
-  }
-  close(fds[1]);
-  ChildResult result;
-  char buffer[512];
-  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) result.out.append(buffer, std::size_t(n));
-  close(fds[0]);
-  waitpid(pid, &result.status, 0);
-  return result;
-}
-
-std::size_t entriesIn(const fs::path& folder) {
-  std::size_t n = 0;
-  for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder)) ++n;
-  return n;
-}
-
-}  // namespace
-
-TEST_F(SettingsFile, AFailedWriteLeavesThePreviousFileByteForByte) {
-  const std::string previous = "<group><speed>1</speed><other>" + std::string(300, 'x') + "</other></group>";
-  writeFile(settingsPath(), previous);
-  piece.speedSlider = 2.f;
-
-  // The file size limit stops the write part way; the error is reported, nothing replaced.
-  ChildResult child = inChild([&] {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{64, 64};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    return piece.panel.saveSettingsFile("settings.xml") ? 1 : 0;
-  });
-  ASSERT_TRUE(WIFEXITED(child.status));
-  EXPECT_EQ(WEXITSTATUS(child.status), 0);
-  EXPECT_EQ(child.out, "[warning] ofXml: Cannot save file \"data/settings.xml\": File too large\n");
-  EXPECT_EQ(readFile(settingsPath()), previous);
-  EXPECT_EQ(entriesIn(dataDir()), 1u);
-
-  // Killed in the middle of the write: the old file is still whole.
-  child = inChild([&] {
-    rlimit limit{64, 64};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    piece.panel.saveSettingsFile("settings.xml");
-    return 0;
-  });
-  ASSERT_TRUE(WIFSIGNALED(child.status));
-  EXPECT_EQ(readFile(settingsPath()), previous);
-}
-
-TEST_F(SettingsFile, ALinkedFileIsReplacedAndTheLinkKept) {
-  const fs::path real = root_ / "kept.xml";
-  writeFile(real, "<group/>");
-  fs::create_symlink(real, settingsPath());
-  EXPECT_TRUE(piece.panel.saveSettingsFile("settings.xml"));
-  EXPECT_TRUE(fs::is_symlink(settingsPath()));
-  EXPECT_EQ(readFile(real), kStartDocument);
-}
-
-TEST_F(SettingsFile, AReadOnlyFileMakesTheSaveFail) {
-  const std::string previous = "<group><speed>1</speed></group>";
-  writeFile(settingsPath(), previous);
-  fs::permissions(settingsPath(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  // Root may write any file, so the save runs as an ordinary user who owns the folder.
-  const bool root = geteuid() == 0;
-  if (root) {
-    ASSERT_EQ(chown(dataDir().c_str(), 65534, 65534), 0);
-    ASSERT_EQ(chmod(root_.c_str(), 0755), 0);
-  }
-  const ChildResult child = inChild([&] {
-    if (root && (setgid(65534) != 0 || setuid(65534) != 0)) return 2;
-    return piece.panel.saveSettingsFile("settings.xml") ? 1 : 0;
-  });
-  ASSERT_TRUE(WIFEXITED(child.status));
-  EXPECT_EQ(WEXITSTATUS(child.status), 0);
-  EXPECT_EQ(child.out, "[warning] ofXml: Cannot save file \"data/settings.xml\": Permission denied\n");
-  EXPECT_EQ(readFile(settingsPath()), previous);
-  EXPECT_EQ(entriesIn(dataDir()), 1u);
 }

@@ -1,12 +1,15 @@
 // Test helpers for the settings tests: a fresh temporary folder standing in for the executable's
 // folder (with or without its "data" folder), file reading and writing, log capture at the
-// verbose level, and a decimal-comma locale for the float cases.
+// verbose level, a child process with its output captured, and a decimal-comma locale for the
+// float cases.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +21,17 @@
 #include "core/log.h"
 
 namespace camp::settings_testing {
+
+// The document a save of the start values writes (157 bytes).
+inline const std::string kStartDocument =
+    "<?xml version=\"1.0\"?>\n"
+    "<group>\n"
+    "\t<speed>2.5</speed>\n"
+    "\t<noise>0.255</noise>\n"
+    "\t<trail>6.2</trail>\n"
+    "\t<threshold>170</threshold>\n"
+    "\t<capture_bg>0</capture_bg>\n"
+    "</group>\n";
 
 inline std::string readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -81,6 +95,41 @@ std::string outputOf(F&& f) {
   ::testing::internal::CaptureStdout();
   f();
   return ::testing::internal::GetCapturedStdout();
+}
+
+struct ChildResult {
+  int status = 0;
+  std::string out;  // what the child wrote to standard output
+};
+
+// Runs f in a child process whose standard output is a pipe (which no file size limit touches);
+// the child exits with what f returns.
+template <class F>
+ChildResult inChild(F&& f) {
+  int fds[2];
+  if (pipe(fds) != 0) return {-1, ""};
+  std::fflush(stdout);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], 1);
+    close(fds[0]);
+    const int code = f();
+    std::fflush(stdout);
+    _exit(code);
+  }
+  close(fds[1]);
+  ChildResult result;
+  char buffer[512];
+  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) result.out.append(buffer, std::size_t(n));
+  close(fds[0]);
+  waitpid(pid, &result.status, 0);
+  return result;
+}
+
+inline std::size_t entriesIn(const std::filesystem::path& folder) {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) ++n;
+  return n;
 }
 
 // Sets a locale whose decimal point is "," for both the C library and the C++ global locale,
