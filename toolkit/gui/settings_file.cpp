@@ -45,7 +45,8 @@ bool ofSaveSettingsFile(const ofAbstractParameter& parameters, const std::string
   writeParameterXml(document, parameters);
   const bool saved = document.saveDocument(path);
   ofLogVerbose("ofXml") << "ofXML Save : " << (saved ? 1 : 0);
-  ofLogVerbose("ofXml") << document.toString();
+  // The document's text is made again only when the line will be shown.
+  if (ofGetLogLevel() <= OF_LOG_VERBOSE) ofLogVerbose("ofXml") << document.toString();
   return saved;
 }
 

@@ -5,8 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <sstream>
 #include <vector>
 
 #include "core/file_utils.h"
@@ -46,6 +46,43 @@ pugi::xml_parse_status readWholeFile(const std::string& path, std::vector<char>&
   return pugi::status_ok;
 }
 
+class AppendingWriter : public pugi::xml_writer {
+ public:
+  explicit AppendingWriter(std::string& out) : out_(out) {}
+  void write(const void* data, std::size_t size) override {
+    out_.append(static_cast<const char*>(data), size);
+  }
+
+ private:
+  std::string& out_;
+};
+
+// Deeper elements are indented as this deep, so a save stays linear in its document.
+constexpr unsigned kMaxIndentDepth = 32;
+
+void appendIndent(std::string& out, unsigned depth) { out.append(std::min(depth, kMaxIndentDepth), '\t'); }
+
+// pugixml writes a nameless element under this name.
+const char* elementName(const pugi::xml_node& element) {
+  return *element.name() != '\0' ? element.name() : ":anonymous";
+}
+
+// "<" + name + attributes, then ">" when the element has children and " />" when it has none.
+void appendStartTag(std::string& out, AppendingWriter& writer, const pugi::xml_node& element) {
+  if (!element.first_attribute()) {
+    out += '<';
+    out += elementName(element);
+  } else {
+    // The attributes are written by pugixml from a childless copy: "<name a=\"v\"/>", less "/>".
+    pugi::xml_document scratch;
+    pugi::xml_node copy = scratch.append_child(element.name());
+    for (const pugi::xml_attribute attribute : element.attributes()) copy.append_copy(attribute);
+    copy.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    out.resize(out.size() - 2);
+  }
+  out += element.first_child() ? ">" : " />";
+}
+
 }  // namespace
 
 ofXml::ofXml() : document_(std::make_shared<pugi::xml_document>()), node_(*document_) {}
@@ -69,10 +106,60 @@ bool ofXml::loadDocument(const std::string& path) {
   return true;
 }
 
+// pugixml's indented output, node for node, except that the indent stops growing at
+// kMaxIndentDepth levels: pugixml's own writes one TAB per level, so a deep document's output
+// grows with the square of its depth. Texts, CDATA and any node other than an element are written
+// by pugixml itself, so their escaping is its own.
 std::string ofXml::toString() const {
-  std::ostringstream out;
-  document_->save(out, "\t", pugi::format_default, pugi::encoding_utf8);
-  return out.str();
+  std::string out;
+  AppendingWriter writer(out);
+  bool declared = false;
+  for (pugi::xml_node child : document_->children())
+    declared = declared || child.type() == pugi::node_declaration;
+  if (!declared) out += "<?xml version=\"1.0\"?>\n";
+
+  // Before the next node: a line end, an indent, or (after text) neither.
+  enum : unsigned { kNewline = 1, kIndent = 2 };
+  unsigned before = kIndent;
+  unsigned depth = 0;
+  const pugi::xml_node root = *document_;
+  pugi::xml_node node = root.first_child();
+  while (node) {
+    const pugi::xml_node_type type = node.type();
+    if (type == pugi::node_pcdata || type == pugi::node_cdata) {
+      node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+      before = 0;
+    } else {
+      if (before & kNewline) out += '\n';
+      if (before & kIndent) appendIndent(out, depth);
+      before = kNewline | kIndent;
+      if (type == pugi::node_element) {
+        appendStartTag(out, writer, node);
+        if (node.first_child()) {
+          node = node.first_child();
+          ++depth;
+          continue;
+        }
+      } else {
+        node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+      }
+    }
+    // On to the next sibling, closing each element left on the way up.
+    while (node != root && !node.next_sibling()) {
+      node = node.parent();
+      if (node.type() != pugi::node_element) continue;
+      --depth;
+      if (before & kNewline) out += '\n';
+      if (before & kIndent) appendIndent(out, depth);
+      out += "</";
+      out += elementName(node);
+      out += '>';
+      before = kNewline | kIndent;
+    }
+    node = node == root ? pugi::xml_node() : node.next_sibling();
+  }
+  if (before & kNewline) out += '\n';
+  return out;
 }
 
 bool ofXml::saveDocument(const std::string& path) const {

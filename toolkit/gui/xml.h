@@ -1,6 +1,7 @@
 // ofXml: a handle on an XML document (pugixml) and a current node in it, with the few operations
 // a settings file needs. Loading replaces the document only when parsing succeeded; saving writes
-// TAB-indented UTF-8 with LF line ends and no signature, replacing the old file only when complete.
+// TAB-indented UTF-8 with LF line ends and no signature (the indent stops growing at 32 levels, so
+// a deep document's text stays linear in its size), replacing the old file only when complete.
 #pragma once
 
 #include <memory>
@@ -19,7 +20,7 @@ class ofXml {
   // Writes the whole document (declaration first). On failure the old file stays as it was, a
   // warning names the reason, and the result is false.
   bool saveDocument(const std::string& path) const;
-  // The text saveDocument writes.
+  // The text saveDocument writes: pugixml's indented output, one TAB a level down to 32 levels.
   std::string toString() const;
 
   // The first child element of that name under the current node, or an empty handle.
