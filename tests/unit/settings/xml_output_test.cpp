@@ -95,6 +95,7 @@ std::string randomDocument(std::mt19937& random, int maxDepth) {
 }  // namespace
 
 TEST_F(XmlOutput, DocumentsOfOrdinaryDepthAreWrittenAsPugixmlWritesThem) {
+  static const char kUtf16[] = "\xff\xfe<\0a\0>\0\xe9\0<\0/\0a\0>\0";  // <a>\u00e9</a>, UTF-16 LE
   const std::string documents[] = {
       "<group><speed>1</speed></group>",
       "<a b=\"&lt;&gt;&amp;&quot;'&#9;&#10;&#13;x\" c='\"'/>",
@@ -104,7 +105,7 @@ TEST_F(XmlOutput, DocumentsOfOrdinaryDepthAreWrittenAsPugixmlWritesThem) {
       "<a><![CDATA[a]]]]><![CDATA[>b]]></a>",
       "<first/><second>2</second>",
       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xe9</a>",
-      std::string("\xff\xfe<\0a\0>\0\xe9\0<\0/\0a\0>\0", 22),
+      std::string(kUtf16, sizeof kUtf16 - 1),
       "<!DOCTYPE a><!-- gone --><a><?pi gone?> <b> </b></a>",
       nested(31, "<last/>"),
       nested(32, "text"),
