@@ -1,6 +1,7 @@
 // Saving the piece's five values over a settings file nested DEPTH elements deep under its group
 // (seven bytes a level: 10,000 levels are 70 KB, 20,000 are 140 KB), in a private data folder
-// under /tmp. Reports the bytes the save wrote; run one depth alone under /usr/bin/time -v for
+// under /tmp, beside the plain form: pugixml's own indented text of that document, one TAB a
+// level all the way down. Reports the bytes written; run one case alone under /usr/bin/time for
 // its peak memory.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -8,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <pugixml.hpp>
+#include <sstream>
 #include <string>
 
 #include "core/data_path.h"
@@ -19,6 +22,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::string deepDocument(std::size_t depth) {
+  std::string deep = "<group>";
+  for (std::size_t i = 0; i < depth; ++i) deep += "<a>";
+  for (std::size_t i = 0; i < depth; ++i) deep += "</a>";
+  return deep + "</group>";
+}
+
 void BM_SaveDeepSettings(benchmark::State& state) {
   const auto depth = static_cast<std::size_t>(state.range(0));
   char pattern[] = "/tmp/camp-bench-XXXXXX";
@@ -27,10 +37,7 @@ void BM_SaveDeepSettings(benchmark::State& state) {
   const fs::path previous = fs::current_path();
   fs::current_path(root);
   of::testing::setExecutableDirectoryForTesting(root.string());
-  std::string deep = "<group>";
-  for (std::size_t i = 0; i < depth; ++i) deep += "<a>";
-  for (std::size_t i = 0; i < depth; ++i) deep += "</a>";
-  deep += "</group>";
+  const std::string deep = deepDocument(depth);
   state.counters["loaded_bytes"] = double(deep.size());
 
   ofParameterGroup group;
@@ -60,5 +67,20 @@ void BM_SaveDeepSettings(benchmark::State& state) {
   fs::remove_all(root);
 }
 BENCHMARK(BM_SaveDeepSettings)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// The text alone, as pugixml indents it (the save's text before the indent stopped growing).
+void BM_SaveDeepSettings_PugixmlText(benchmark::State& state) {
+  const std::string deep = deepDocument(static_cast<std::size_t>(state.range(0)));
+  pugi::xml_document document;
+  document.load_buffer(deep.data(), deep.size());
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    std::ostringstream out;
+    document.save(out, "\t", pugi::format_default, pugi::encoding_utf8);
+    bytes = out.str().size();
+  }
+  state.counters["text_bytes"] = double(bytes);
+}
+BENCHMARK(BM_SaveDeepSettings_PugixmlText)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
