@@ -109,7 +109,8 @@ std::string temporaryPrefix(const fs::path& target) {
 }
 
 // Removes temporaries that nobody is writing: a writer holds a lock on its temporary until it has
-// been renamed or removed, so one that can be locked was left by a save that was cut off.
+// been renamed or removed, so one that can be locked was left by a save that was cut off. One that
+// cannot be opened or locked (another owner's, or a file system without locks) is left alone.
 void removeAbandonedTemporaries(const fs::path& folder, const std::string& prefix) {
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -143,9 +144,12 @@ int createTemporary(const fs::path& folder, const std::string& prefix, std::stri
       error = errno;
       return -1;
     }
-    // Another save may have found it before the lock was taken and removed it; then try anew.
+    // Another save may have found it before the lock was taken, to remove it; then try anew. Where
+    // the file system has no locks the temporary is written unlocked, and never taken for
+    // abandoned (see removeAbandonedTemporaries).
+    const bool taken = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     struct stat info {};
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &info) == 0 && info.st_nlink > 0) return fd;
+    if (!taken && ::fstat(fd, &info) == 0 && info.st_nlink > 0) return fd;
     ::close(fd);
   }
   error = EEXIST;

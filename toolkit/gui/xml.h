@@ -17,8 +17,9 @@ class ofXml {
   // "Cannot load file \"name\": " + pugixml's description (warning, "ofXml") and returns false,
   // leaving the document as it was.
   bool loadDocument(const std::string& path);
-  // Writes the whole document (declaration first). On failure the old file stays as it was, a
-  // warning names the reason, and the result is false.
+  // Writes the whole document (declaration first) through ofReplaceFileContents. On failure a
+  // warning names the reason and the result is false; the old file stays as it was, unless it had
+  // to be written in place and a write failed part way.
   bool saveDocument(const std::string& path) const;
   // The text saveDocument writes: pugixml's indented output, one TAB a level down to 32 levels.
   std::string toString() const;
