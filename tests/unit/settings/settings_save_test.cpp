@@ -12,8 +12,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -322,4 +325,43 @@ TEST_F(SettingsSave, LeftoverTemporariesAreRemovedUnlessStillBeingWritten) {
   EXPECT_FALSE(fs::exists(live));
   EXPECT_EQ(entriesIn(dataDir()), 4u);
   close(ready[0]);
+}
+
+TEST_F(SettingsSave, SavesKilledAtRandomLeaveTheOldOrTheNewFileAndTheNextSaveClearsUp) {
+  freshFolders();
+  // A large file, so that a good share of the kills land while a temporary is being written.
+  const std::string big(2 << 20, 'x');
+  writeFile(settingsPath(), "<group><other>" + big + "</other></group>");
+  auto documentWith = [&](const char* speed) {
+    return "<?xml version=\"1.0\"?>\n<group>\n\t<other>" + big + "</other>\n\t<speed>" + speed +
+           "</speed>\n\t<noise>0.255</noise>\n\t<trail>6.2</trail>\n\t<threshold>170</threshold>\n"
+           "\t<capture_bg>0</capture_bg>\n</group>\n";
+  };
+  piece.speedSlider = 1.f;
+  ASSERT_TRUE(piece.panel.saveSettingsFile("settings.xml"));
+  const std::string one = documentWith("1");
+  const std::string two = documentWith("2");
+  std::mt19937 random(108);
+  int leftBehind = 0;
+  for (int round = 0; round < 12; ++round) {
+    const pid_t saver = fork();
+    if (saver == 0) {
+      for (int i = 0;; ++i) {
+        piece.speedSlider = i % 2 ? 1.f : 2.f;
+        piece.panel.saveSettingsFile("settings.xml");
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(2000 + random() % 20000));
+    kill(saver, SIGKILL);
+    int status = 0;
+    waitpid(saver, &status, 0);
+    const std::string now = readFile(settingsPath());
+    EXPECT_TRUE(now == one || now == two) << "round " << round << ": " << now.size() << " bytes";
+    leftBehind += int(temporariesIn(dataDir()));
+    piece.speedSlider = 1.f;
+    ASSERT_TRUE(piece.panel.saveSettingsFile("settings.xml"));
+    EXPECT_EQ(temporariesIn(dataDir()), 0u) << "round " << round;
+    EXPECT_EQ(readFile(settingsPath()), one);
+  }
+  std::printf("%d of 12 kills left a temporary, each removed by the next save\n", leftBehind);
 }
