@@ -172,11 +172,16 @@ TEST(CameraTrouble, ABusyCameraIsReportedAndThePieceRunsOn) {
   auto [w, h] = screenSize();
   PieceProcess piece({}, true, cameraEnv("YUYV:640x480 MJPG:1280x720 fail=busy"));
   ASSERT_TRUE(piece.waitForFullScreenWindow(w, h, 30s)) << piece.stderrText();
-  std::this_thread::sleep_for(1000ms);
+  // The first frames after the switch to full screen are the toolkit's grey; wait, generously
+  // bounded, for the piece's own drawing: the outline box.
+  Shot shot = piece.screenshot();
+  for (int i = 0; i < 300 && !near(shot, sx(152), kBoxY + 66, 51, 51, 51, 0); ++i) {
+    std::this_thread::sleep_for(100ms);
+    shot = piece.screenshot();
+  }
   EXPECT_EQ(
       piece.stderrText(),
       "[ error ] ofV4L2Capture: /dev/video0: cannot set the format: Device or resource busy\n" + kNoCamera);
-  const Shot shot = piece.screenshot();
   EXPECT_TRUE(near(shot, sx(72), sy(72), 0, 0, 0, 0));
   EXPECT_TRUE(near(shot, sx(152), sy(66), 0, 0, 0, 0));
   EXPECT_TRUE(near(shot, sx(160), sy(120), 0, 0, 0, 0));
