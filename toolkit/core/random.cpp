@@ -10,7 +10,6 @@
 
 namespace {
 std::function<int()> scriptedSource;
-bool engineCreated = false;
 
 int draw() { return scriptedSource ? scriptedSource() : std::rand(); }
 }  // namespace
@@ -19,10 +18,7 @@ void ofSeedRandom() { std::srand(static_cast<unsigned>(ofGetSystemTimeMillis()))
 
 void ofSeedRandom(unsigned seed) { std::srand(seed); }
 
-void ofInitRandomEngine() {
-  engineCreated = true;
-  ofSeedRandom();
-}
+void ofInitRandomEngine() { ofSeedRandom(); }
 
 float ofRandom(float x, float y) {
   float low = x < y ? x : y;

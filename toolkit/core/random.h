@@ -6,7 +6,7 @@
 
 void ofSeedRandom();               // srand from the millisecond tick
 void ofSeedRandom(unsigned seed);  // srand(seed)
-void ofInitRandomEngine();         // creates the toolkit's engine once, then ofSeedRandom()
+void ofInitRandomEngine();         // ofSeedRandom(): rand() is the only engine here
 
 // Uniform from the smaller to the larger argument, the larger excluded; one draw.
 float ofRandom(float x, float y);

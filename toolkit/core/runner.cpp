@@ -16,13 +16,11 @@
 
 namespace {
 bool initialized = false;
-bool exiting = false;
 }  // namespace
 
 void ofInit() {
   if (initialized) return;
   initialized = true;
-  exiting = false;
   // Built before the handler is registered, so the main loop is still alive when it runs.
   ofGetMainLoop();
   std::atexit(ofExitHandler);
@@ -41,7 +39,6 @@ void ofExitHandler() {
   // No URL loader, sound system or image library is ever started by this toolkit, so there is
   // nothing of theirs to shut down, and the timer resolution was never changed.
   initialized = false;
-  exiting = true;
 }
 
 void ofRunApp(const std::shared_ptr<ofAppBaseWindow>& window, std::shared_ptr<ofBaseApp>&& app) {
