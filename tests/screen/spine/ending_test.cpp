@@ -1,7 +1,8 @@
-// The two ways of ending a run, and a run that cannot open its window, each in a child process:
-// ESC ends the loop after the current pass and the application goes at process exit while its
-// window still exists; a close request runs the exit handler at once and the next pass destroys
-// the application; each way destroys it exactly once and the process exits 0.
+// The two ways of ending a run, and a run that cannot open its window, each in a child process on
+// the piece's own road (the function its main runs): ESC ends the loop after the current pass and
+// the application goes at process exit while its window still exists; a close request runs the
+// exit handler at once and the next pass destroys the application, before the loop returns; each
+// way destroys it exactly once and the process exits 0.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,11 +31,13 @@ TEST(Ending, SetupSeesTheScreenSizeWhileHiddenAndTheFirstUpdateRunsBeforeTheShow
   ChildProcess probe(kProbe);
   ASSERT_TRUE(probe.waitForLine("draw 2")) << probe.out() << probe.err();
   auto lines = probe.lines();
-  ASSERT_GE(lines.size(), 4u);
+  ASSERT_GE(lines.size(), 5u);
   EXPECT_EQ(lines[0], "setup " + std::to_string(w) + " " + std::to_string(h) + " visible=0");
-  EXPECT_EQ(lines[1], "update 1 visible=0");
-  EXPECT_EQ(lines[2], "draw 1");
-  EXPECT_EQ(lines[3], "update 2 visible=1");
+  // What main's settings leave in the window, and the 4 samples the GLFW settings add.
+  EXPECT_EQ(lines[1], "settings title=\"\" mode=1 size=2560x1440 sizeSet=1 positionSet=0 gl=2.1 samples=4");
+  EXPECT_EQ(lines[2], "update 1 visible=0");
+  EXPECT_EQ(lines[3], "draw 1");
+  EXPECT_EQ(lines[4], "update 2 visible=1");
 
   camp::testing::X11Client x;
   ASSERT_TRUE(x.ok());
@@ -61,7 +64,7 @@ TEST(Ending, EscEndsTheLoopAndTheApplicationGoesAtExitWithItsWindowOpen) {
   // Another key changes nothing: the passes go on after it.
   auto afterA = after(lines, "key 97");
   ASSERT_TRUE(std::any_of(afterA.begin(), afterA.end(), isPass));
-  const std::vector<std::string> tail = {"loop returned 0", "main returned", "exit",
+  const std::vector<std::string> tail = {"loop returned 0", "main returned 0", "exit",
                                          "destroyed window-open=1"};
   EXPECT_EQ(after(lines, "key 27"), tail);
   EXPECT_EQ(probe.err(), "");
@@ -77,7 +80,9 @@ TEST(Ending, CloseRequestRunsExitAtOnceAndTheNextPassDestroysTheApplication) {
   EXPECT_EQ(probe.wait(), 0) << probe.err();
 
   auto lines = probe.lines();
-  const std::vector<std::string> tail = {"destroyed window-open=0", "loop returned 0", "main returned"};
+  // The application goes in the pass that closes the window, so before the loop returns: main
+  // holds no reference to it by then.
+  const std::vector<std::string> tail = {"destroyed window-open=0", "loop returned 0", "main returned 0"};
   EXPECT_EQ(after(lines, "exit"), tail);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "exit"), 1);
   EXPECT_EQ(probe.err(), "");

@@ -1,5 +1,8 @@
-// A small application run as a child process by the ending tests: its main is the piece's main,
-// and every handler, the destructor and the return of main print one line on standard output.
+// A small application run as a child process by the ending tests: it takes the piece's own road
+// (runPiece, which the piece's main runs too), and every handler, the destructor, the return of
+// the loop and the return of main print one line on standard output; set-up also prints the
+// settings the window was made from and the samples its framebuffer got.
+#include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
 #include <cstdio>
@@ -7,7 +10,7 @@
 #include <string>
 
 #include "core/runner.h"
-#include "window/create_window.h"
+#include "piece_main.h"
 #include "window/glfw_window.h"
 
 namespace {
@@ -26,6 +29,14 @@ class ProbeApp : public ofBaseApp {
     window_ = std::static_pointer_cast<ofAppGLFWWindow>(ofGetCurrentWindow());
     say("setup " + std::to_string(ofGetWidth()) + " " + std::to_string(ofGetHeight()) +
         " visible=" + visible());
+    const ofGLFWWindowSettings& s = window_.lock()->getSettings();
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    say("settings title=\"" + s.title + "\" mode=" + std::to_string(s.windowMode) +
+        " size=" + std::to_string(s.getWidth()) + "x" + std::to_string(s.getHeight()) +
+        " sizeSet=" + std::to_string(s.isSizeSet()) + " positionSet=" + std::to_string(s.isPositionSet()) +
+        " gl=" + std::to_string(s.glVersionMajor) + "." + std::to_string(s.glVersionMinor) +
+        " samples=" + std::to_string(samples));
   }
   void update() override { say("update " + std::to_string(++updates_) + " visible=" + visible()); }
   void draw() override { say("draw " + std::to_string(++draws_)); }
@@ -44,15 +55,11 @@ class ProbeApp : public ofBaseApp {
 }  // namespace
 
 int main() {
-  ofGLWindowSettings settings;
-  settings.windowMode = OF_FULLSCREEN;
-  settings.setSize(2560, 1440);
-  settings.setGLVersion(2, 1);
-  auto window = ofCreateWindow(settings);
-  auto app = std::make_shared<ProbeApp>();
-  ofRunApp(window, std::move(app));
-  int status = ofRunMainLoop();
-  say("loop returned " + std::to_string(status));
-  say("main returned");
-  return 0;
+  const int status = runPiece<ProbeApp>([] {
+    const int loopStatus = ofRunMainLoop();
+    say("loop returned " + std::to_string(loopStatus));
+    return loopStatus;
+  });
+  say("main returned " + std::to_string(status));
+  return status;
 }
