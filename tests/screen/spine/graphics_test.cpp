@@ -1,5 +1,6 @@
 // Drawing functions on a real window: discs, colours and their clamping, blending, style stack,
-// fill, matrix, open polylines and textures, read back from the front buffer.
+// fill, matrix, open polylines and textures, read back from the front buffer where whole pixels
+// are covered, and from the X screen at a disc's multisampled edge.
 #include "gl/graphics.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "drawing_suite.h"
 #include "gl/texture.h"
 #include "screen_readback.h"
+#include "screen_shot.h"
 #include "screen_window.h"
 
 using camp::testing::frontPixel;
@@ -26,9 +28,11 @@ TEST_F(Graphics, DiscIsAFilledTwentySidedPolygonInTheCurrentColour) {
   EXPECT_EQ(frontPixel(200 + 18, 150), (Rgb{255, 255, 255}));
   EXPECT_EQ(frontPixel(200, 150 - 18), (Rgb{255, 255, 255}));
   EXPECT_EQ(frontPixel(200 + 22, 150), (Rgb{60, 60, 60}));
-  // A twenty-sided polygon falls short of the circle between its corners (cos 9 deg = 0.988).
-  EXPECT_EQ(frontPixel(200 + 14, 150 + 14), (Rgb{255, 255, 255}));
-  EXPECT_EQ(frontPixel(200 + 15, 150 + 15), (Rgb{60, 60, 60}));
+  // A twenty-sided polygon falls short of the circle between its corners (cos 9 deg = 0.988): the
+  // pixel whose centre lies 19.80 from the disc's, just beyond the side at 19.75, shows two of its
+  // four samples covered; the next one along the diagonal none.
+  EXPECT_EQ(camp::testing::screenPixel(200 + 14, 150 + 14), (Rgb{158, 158, 158}));
+  EXPECT_EQ(camp::testing::screenPixel(200 + 15, 150 + 15), (Rgb{60, 60, 60}));
 }
 
 TEST_F(Graphics, ColoursClampToTheByteRangeAndHexSplitsIntoBytes) {
