@@ -32,13 +32,26 @@ std::string readFile(const std::filesystem::path& p) {
   return s.str();
 }
 
-// Share of pixels in the region that are not black.
-double litFraction(const Shot& shot, int x0, int y0, int x1, int y1) {
+// The veil's 8-bit steps stop darkening at about 21 (black at alpha 6 takes less than half a step
+// off anything darker), so a field that nothing lights stays there, never reaching black; the
+// start grey (60) is below 40 after some twenty frames. What shines above 40 is what was drawn.
+constexpr int kAboveTheVeil = 40;
+
+// Share of pixels in the region with some component above the level.
+double fractionAbove(const Shot& shot, int level, int x0, int y0, int x1, int y1) {
   long lit = 0, all = 0;
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x, ++all)
-      if (shot.r(x, y) | shot.g(x, y) | shot.b(x, y)) ++lit;
+      if (shot.r(x, y) > level || shot.g(x, y) > level || shot.b(x, y) > level) ++lit;
   return all ? static_cast<double>(lit) / static_cast<double>(all) : 0;
+}
+
+// Pixels of the region in exactly this colour.
+long countColour(const Shot& shot, int r, int g, int b, int x0, int y0, int x1, int y1) {
+  long n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) n += shot.r(x, y) == r && shot.g(x, y) == g && shot.b(x, y) == b;
+  return n;
 }
 
 const char kStartDocument[] =
@@ -74,8 +87,12 @@ TEST(Piece, OpensFullScreenWithoutCameraAndEscExitsZero) {
     EXPECT_EQ(shot.g(170, 1000), 51);
     EXPECT_EQ(shot.b(170, 1000), 51);
   }
-  // The panel is drawn over everything in the top-left corner.
-  EXPECT_GT(litFraction(shot, 11, 11, 209, 122), 0.2);
+  // The panel is drawn over everything in the top-left corner: its opaque text (236, 236, 240;
+  // 234 pixels of it), and the "capture bg" box's frame and off-state, colours that no disc,
+  // trail or veil has.
+  EXPECT_GT(countColour(shot, 236, 236, 240, 11, 11, 209, 122), 100);
+  EXPECT_EQ(countColour(shot, 168, 174, 190, 11, 105, 12, 106), 1);
+  EXPECT_EQ(countColour(shot, 24, 26, 32, 19, 113, 20, 114), 1);
   // Particles are white discs somewhere in the field.
   bool white = false;
   for (int y = 0; y < h && !white; ++y)
@@ -125,11 +142,13 @@ TEST(Piece, LoadedTrailOf255TurnsTheVeilOpaque) {
   ASSERT_TRUE(piece.waitForFullScreenWindow(w, h, 30s)) << piece.stderrText();
   // With the start trail the paths build up over a few seconds.
   std::this_thread::sleep_for(3s);
-  double before = litFraction(piece.screenshot(), 400, 0, w, h);
+  double before = fractionAbove(piece.screenshot(), kAboveTheVeil, 400, 0, w, h);
   piece.click(172, 19);
   std::this_thread::sleep_for(1s);
-  double after = litFraction(piece.screenshot(), 400, 0, w, h);
-  EXPECT_GT(before, 0.2);
+  double after = fractionAbove(piece.screenshot(), kAboveTheVeil, 400, 0, w, h);
+  // Trails cover a third to two thirds of the field (0.37 at 1920 x 1200, 0.70 at 1280 x 720);
+  // the discs alone, as without trails, under a twentieth (0.019 and 0.045).
+  EXPECT_GT(before, 0.1) << "after " << after;
   // Only the current frame's discs remain on black.
   EXPECT_LT(after, 0.08) << "before " << before;
   piece.key("Escape");
