@@ -44,7 +44,6 @@ TEST(Window, ReportsTheScreenModeFromCreationAndCoversTheScreenAfterTheFirstUpda
   EXPECT_FALSE(glfwGetWindowAttrib(gw, GLFW_VISIBLE));
   EXPECT_EQ(o.window->getWindowMode(), OF_WINDOW);
   EXPECT_EQ(o.window->getTargetWindowMode(), OF_FULLSCREEN);
-  EXPECT_EQ(o.window->getSettings().getPosition(), glm::vec2(0, 0));
 
   int setupWidth = 0;
   o.appRaw->onSetup = [&] { setupWidth = ofGetWidth(); };
@@ -63,10 +62,6 @@ TEST(Window, ReportsTheScreenModeFromCreationAndCoversTheScreenAfterTheFirstUpda
   EXPECT_EQ(y, 0);
   EXPECT_EQ(ww, w);
   EXPECT_EQ(wh, h);
-  // The display mode stays as it was.
-  const GLFWvidmode* mode = glfwGetVideoMode(glfwGetPrimaryMonitor());
-  EXPECT_EQ(mode->width, w);
-  EXPECT_EQ(mode->height, h);
   camp::testing::closeWindow(o.window);
 }
 

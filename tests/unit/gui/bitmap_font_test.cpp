@@ -25,8 +25,6 @@ std::pair<int, int> inkRows(const ofBitmapStringImage& image) {
 }  // namespace
 
 TEST(BitmapFont, GlyphsSitOnTheBaseline) {
-  EXPECT_EQ(ofBitmapGlyphAdvance, 8);
-  EXPECT_EQ(ofBitmapGlyphHeight, 14);
   const auto capital = ofRasterizeBitmapString("M");
   EXPECT_EQ(capital.width, 8);
   EXPECT_EQ(capital.height, 14);

@@ -1,4 +1,5 @@
-// Window settings defaults and the key translation, no display needed.
+// Window settings defaults and the key translation, no display needed. What the piece's main
+// leaves in its settings is checked on its own road, in tests/screen/spine/ending_test.cpp.
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
@@ -6,7 +7,7 @@
 #include "window/glfw_window.h"
 #include "window/window_settings.h"
 
-TEST(WindowSettings, DefaultsAndTheValuesMainLeaves) {
+TEST(WindowSettings, DefaultsAndWhatTheGlfwSettingsKeepAndAdd) {
   ofGLWindowSettings s;
   EXPECT_EQ(s.title, "");
   EXPECT_EQ(s.windowMode, OF_WINDOW);
@@ -20,6 +21,7 @@ TEST(WindowSettings, DefaultsAndTheValuesMainLeaves) {
   EXPECT_EQ(static_cast<int>(OF_FULLSCREEN), 1);
   EXPECT_EQ(static_cast<int>(OF_GAME_MODE), 2);
 
+  // Setting the size flags it as set, and only the size.
   s.windowMode = OF_FULLSCREEN;
   s.setSize(2560, 1440);
   EXPECT_TRUE(s.isSizeSet());
@@ -29,6 +31,7 @@ TEST(WindowSettings, DefaultsAndTheValuesMainLeaves) {
   ofGLFWWindowSettings g(s);
   EXPECT_EQ(g.windowMode, OF_FULLSCREEN);
   EXPECT_EQ(g.getWidth(), 2560);
+  EXPECT_EQ(g.getHeight(), 1440);
   EXPECT_TRUE(g.isSizeSet());
   EXPECT_EQ(g.numSamples, 4);
   EXPECT_TRUE(g.doubleBuffering);
