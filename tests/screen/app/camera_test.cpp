@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "piece_harness.h"
+#include "screen_shot.h"
 
 using camp::testing::dimGradientFrame;
 using camp::testing::frontPixel;
@@ -165,21 +166,23 @@ TEST(PieceCamera, TheColumnShowsTheFrameItsGreyAndTheThresholdedDifferenceAndThe
   }
   EXPECT_NE(frontPixel(9, 300), (Rgb{frame[0], frame[1], frame[2]}));
 
-  // The box at y 845: the outline at capture scale over the dark grey (a line through a vertex
-  // lights one of the pixels around it), the bounding rectangle around it, nothing elsewhere.
+  // The box at y 845 as the screen shows it: the outline at capture scale over the dark grey (a
+  // line through a vertex tints some of the pixels around it with its cyan), the bounding
+  // rectangle around it, nothing elsewhere.
   if (h > 1000) {
     const int rows = std::min(240, h - 845);
-    const auto box = readFront(10, 845, 320, rows);
+    const auto box = camp::testing::readScreen(10, 845, 320, rows);
     auto colour = [&](int x, int y) {
       const std::size_t i = (static_cast<std::size_t>(y) * 320 + x) * 3;
       return Rgb{box[i], box[i + 1], box[i + 2]};
     };
-    const Rgb cyan{0, 255, 255};
+    // More green than the box's grey, and more green than red: only the cyan gives that.
+    auto cyanish = [](const Rgb& c) { return c.g > kBoxGrey.g && c.g > c.r; };
     for (const glm::vec3& p : blob.points) {
       bool near = false;
       for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx)
-          near = near || colour(static_cast<int>(p.x) + dx, static_cast<int>(p.y) + dy) == cyan;
+          near = near || cyanish(colour(static_cast<int>(p.x) + dx, static_cast<int>(p.y) + dy));
       EXPECT_TRUE(near) << "outline point " << p.x << ", " << p.y;
     }
     int lit = 0;
@@ -190,13 +193,14 @@ TEST(PieceCamera, TheColumnShowsTheFrameItsGreyAndTheThresholdedDifferenceAndThe
         if (!onBlob) {
           ASSERT_EQ(c, kBoxGrey) << x << ", " << y;
         }
-        lit += c == cyan;
+        lit += cyanish(c);
       }
     }
     EXPECT_GT(lit, 150);
-    EXPECT_EQ(frontPixel(10 + 120, 845 + 80), (Rgb{221, 0, 204}));
-    EXPECT_EQ(frontPixel(10 + 160, 845 + 120), kBoxGrey);
-    EXPECT_EQ(frontPixel(10 + 40, 845 + 200), kBoxGrey);
+    // The rectangle's top-left corner, where both its sides cover three of the four samples.
+    EXPECT_EQ(camp::testing::screenPixel(10 + 120, 845 + 80), (Rgb{179, 13, 166}));
+    EXPECT_EQ(camp::testing::screenPixel(10 + 160, 845 + 120), kBoxGrey);
+    EXPECT_EQ(camp::testing::screenPixel(10 + 40, 845 + 200), kBoxGrey);
   }
 }
 
