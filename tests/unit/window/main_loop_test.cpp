@@ -127,7 +127,7 @@ TEST_F(Loop, TheApplicationsTwentyOneListenersGoWhenItIsReleased) {
   EXPECT_EQ(ev.keyPressed.size(), 1u);
 }
 
-TEST(FrameTimer, SixtyFramesASecondIs166666HundredNanosecondsAndEverySetRestartsIt) {
+TEST(FrameTimer, SixtyFramesASecondIs166666HundredNanosecondsFromEverySetAndTheWaitLastsThatLong) {
   ofCoreEvents events;
   using Clock = std::chrono::steady_clock;
   auto nanos = [] {
@@ -142,6 +142,13 @@ TEST(FrameTimer, SixtyFramesASecondIs166666HundredNanosecondsAndEverySetRestarts
     // The wake time is one period from the moment of the call, wherever the last one was.
     EXPECT_GE(events.frameTimer().wakeTimeNanos(), before + 16666600);
     EXPECT_LE(events.frameTimer().wakeTimeNanos(), after + 16666600);
+  }
+  // The wait ends no earlier than a period after the set, as when every update sets the rate.
+  for (int frame = 0; frame < 3; ++frame) {
+    const auto set = nanos();
+    events.setFrameRate(60);
+    events.waitForNextFrame();
+    EXPECT_GE(nanos() - set, 16666600) << "frame " << frame;
   }
 }
 
