@@ -146,8 +146,9 @@ TEST(Piece, LoadedTrailOf255TurnsTheVeilOpaque) {
   piece.click(172, 19);
   std::this_thread::sleep_for(1s);
   double after = fractionAbove(piece.screenshot(), kAboveTheVeil, 400, 0, w, h);
-  // Trails cover a third to two thirds of the field (0.37 at 1920 x 1200, 0.70 at 1280 x 720);
-  // the discs alone, as without trails, under a twentieth (0.019 and 0.045).
+  // Trails cover a third to two thirds of the field (0.37 to 0.46 at 1920 x 1200, 0.67 to 0.70
+  // at 1280 x 720); the discs alone, as without trails, about a twentieth or less (0.019; 0.045
+  // to 0.050).
   EXPECT_GT(before, 0.1) << "after " << after;
   // Only the current frame's discs remain on black.
   EXPECT_LT(after, 0.08) << "before " << before;
