@@ -16,9 +16,11 @@ extern "C" Display* glfwGetX11Display(void);
 
 namespace camp::testing {
 
-// RGB bytes of a w x h block of the screen at (x, y), top row first. Finishes the GL first and
-// reads on GLFW's connection, so the screen already holds everything drawn before the call.
+// RGB bytes of a w x h block of the screen at (x, y), top row first. Sends what the renderer
+// gathered, finishes the GL and reads on GLFW's connection, so the screen already holds
+// everything drawn before the call.
 inline std::vector<unsigned char> readScreen(int x, int y, int w, int h) {
+  ofGetGLRenderer().flush();  // the renderer may still hold shapes drawn a moment ago
   glFinish();
   Display* display = glfwGetX11Display();
   XSync(display, False);
