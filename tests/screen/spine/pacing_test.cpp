@@ -7,12 +7,17 @@
 #include <vector>
 
 #include "screen_window.h"
+#include "window/create_window.h"
 
 namespace {
 
 TEST(Pacing, AtSixtyFramesASecondEveryPassLastsAtLeastASixtiethOfASecond) {
   using Clock = std::chrono::steady_clock;
-  auto window = camp::testing::openWindow();
+  // A small plain window, so that a pass costs little beside the frame timer's wait: unpaced, its
+  // passes take about 2 to 15 ms here, even with the whole suite running beside it.
+  ofGLWindowSettings settings;
+  settings.setSize(64, 64);
+  auto window = ofCreateWindow(settings);
   auto app = std::make_shared<camp::testing::LambdaApp>();
   std::vector<Clock::time_point> updates;
   app->onSetup = [] { ofSetBackgroundAuto(false); };
@@ -20,14 +25,13 @@ TEST(Pacing, AtSixtyFramesASecondEveryPassLastsAtLeastASixtiethOfASecond) {
     updates.push_back(Clock::now());
     ofSetFrameRate(60);
   };
-  // Next to nothing to draw, so an unpaced pass would take far less than a frame.
   app->onDraw = [] {
     ofSetColor(255, 255, 255, 255);
     ofDrawRectangle(10, 10, 10, 10);
   };
   ofRunApp(window, std::move(app));
 
-  constexpr int kPasses = 30;
+  constexpr int kPasses = 60;
   std::vector<Clock::duration> passes;
   for (int i = 0; i < kPasses; ++i) {
     const auto start = Clock::now();
@@ -45,7 +49,8 @@ TEST(Pacing, AtSixtyFramesASecondEveryPassLastsAtLeastASixtiethOfASecond) {
       EXPECT_GE(updates[i] - updates[i - 1], frame) << "between updates " << i - 1 << " and " << i;
     }
   }
-  camp::testing::closeWindow(window);
+  window->setWindowShouldClose();
+  ofGetMainLoop()->loopOnce();  // the loop closes it
 }
 
 }  // namespace
