@@ -54,6 +54,21 @@ long countColour(const Shot& shot, int r, int g, int b, int x0, int y0, int x1, 
   return n;
 }
 
+// Takes screenshots until one satisfies done, for at most the timeout; returns the last one.
+template <class Done>
+Shot shotWhen(PieceProcess& piece, Done done, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  Shot shot = piece.screenshot();
+  while (!done(shot) && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(100ms);
+    shot = piece.screenshot();
+  }
+  return shot;
+}
+
+// The "capture bg" box's frame is on screen: the piece is drawing, past its plain grey frames.
+bool drawing(const Shot& shot) { return countColour(shot, 168, 174, 190, 11, 105, 12, 106) == 1; }
+
 const char kStartDocument[] =
     "<?xml version=\"1.0\"?>\n<group>\n\t<speed>2.5</speed>\n\t<noise>0.255</noise>\n"
     "\t<trail>6.2</trail>\n\t<threshold>170</threshold>\n\t<capture_bg>0</capture_bg>\n</group>\n";
@@ -64,7 +79,7 @@ TEST(Piece, OpensFullScreenWithoutCameraAndEscExitsZero) {
   auto [w, h] = screenSize();
   PieceProcess piece({"--ignored", "arguments", "-x"});
   ASSERT_TRUE(piece.waitForFullScreenWindow(w, h, 30s)) << piece.stderrText();
-  std::this_thread::sleep_for(1500ms);
+  Shot shot = shotWhen(piece, drawing, 30s);
 
   std::string err = piece.stderrText();
   auto first = err.find("[ error ] ofDirectShowGrabber: initGrabber(): error allocating a video device\n");
@@ -75,7 +90,6 @@ TEST(Piece, OpensFullScreenWithoutCameraAndEscExitsZero) {
   ASSERT_NE(second, std::string::npos) << err;
   EXPECT_LT(first, second);
 
-  Shot shot = piece.screenshot();
   ASSERT_EQ(shot.width, w);
   // The three images are black without a camera; the outline box is dark grey where it is on screen.
   for (int y : {200, 400, 700}) {
@@ -140,12 +154,17 @@ TEST(Piece, LoadedTrailOf255TurnsTheVeilOpaque) {
     std::ofstream(piece.dataDir() / "settings.xml", std::ios::binary) << doc;
   }
   ASSERT_TRUE(piece.waitForFullScreenWindow(w, h, 30s)) << piece.stderrText();
+  ASSERT_TRUE(drawing(shotWhen(piece, drawing, 30s)));
   // With the start trail the paths build up over a few seconds.
   std::this_thread::sleep_for(3s);
-  double before = fractionAbove(piece.screenshot(), kAboveTheVeil, 400, 0, w, h);
+  const int x0 = 400;
+  double before = fractionAbove(piece.screenshot(), kAboveTheVeil, x0, 0, w, h);
   piece.click(172, 19);
-  std::this_thread::sleep_for(1s);
-  double after = fractionAbove(piece.screenshot(), kAboveTheVeil, 400, 0, w, h);
+  // The load takes effect at the next pass; a loaded machine may take a while to show it.
+  double after = fractionAbove(
+      shotWhen(
+          piece, [&](const Shot& s) { return fractionAbove(s, kAboveTheVeil, x0, 0, w, h) < 0.08; }, 10s),
+      kAboveTheVeil, x0, 0, w, h);
   // Trails cover a third to two thirds of the field (0.37 to 0.46 at 1920 x 1200, 0.67 to 0.70
   // at 1280 x 720); the discs alone, as without trails, about a twentieth or less (0.019; 0.045
   // to 0.050).
