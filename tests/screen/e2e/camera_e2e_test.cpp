@@ -17,6 +17,7 @@
 
 using namespace std::chrono_literals;
 using camp::e2e::PieceProcess;
+using camp::e2e::screenSize;
 using camp::e2e::Shot;
 
 namespace {
@@ -29,12 +30,6 @@ constexpr int kBoxY = 125 + 3 * 240;
 const std::string kNoCamera =
     "[ error ] ofDirectShowGrabber: initGrabber(): error allocating a video device\n"
     "[ error ] ofDirectShowGrabber: initGrabber(): please check your camera with AMCAP or other software\n";
-
-std::pair<int, int> screenSize() {
-  int w = 1920, h = 1200;
-  if (const char* s = std::getenv("CAMP_SCREEN_SIZE")) std::sscanf(s, "%dx%d", &w, &h);
-  return {w, h};
-}
 
 std::vector<std::string> cameraEnv(const std::string& config) {
   return {std::string("LD_PRELOAD=") + CAMP_FAKE_V4L2_PRELOAD, "CAMP_FAKE_V4L2=" + config};

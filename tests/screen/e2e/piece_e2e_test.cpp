@@ -15,22 +15,11 @@
 
 using namespace std::chrono_literals;
 using camp::e2e::PieceProcess;
+using camp::e2e::readFile;
+using camp::e2e::screenSize;
 using camp::e2e::Shot;
 
 namespace {
-
-std::pair<int, int> screenSize() {
-  int w = 1920, h = 1080;
-  if (const char* s = std::getenv("CAMP_SCREEN_SIZE")) std::sscanf(s, "%dx%d", &w, &h);
-  return {w, h};
-}
-
-std::string readFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The veil's 8-bit steps stop darkening at about 21 (black at alpha 6 takes less than half a step
 // off anything darker), so a field that nothing lights stays there, never reaching black; the

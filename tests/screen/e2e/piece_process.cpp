@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -19,14 +20,18 @@ namespace camp::e2e {
 
 namespace fs = std::filesystem;
 
-namespace {
+std::pair<int, int> screenSize() {
+  int w = 1920, h = 1080;
+  if (const char* s = std::getenv("CAMP_SCREEN_SIZE")) std::sscanf(s, "%dx%d", &w, &h);
+  return {w, h};
+}
+
 std::string readFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
 }
-}  // namespace
 
 void xdotool(const std::string& args) {
   const std::string cmd = "xdotool " + args;

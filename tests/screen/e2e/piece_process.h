@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "x11_client.h"
@@ -22,6 +23,11 @@ struct Shot {
   unsigned char g(int x, int y) const { return rgb[(static_cast<std::size_t>(y) * width + x) * 3 + 1]; }
   unsigned char b(int x, int y) const { return rgb[(static_cast<std::size_t>(y) * width + x) * 3 + 2]; }
 };
+
+// The test's screen size, as scripts/with-xvfb.sh gives it in CAMP_SCREEN_SIZE.
+std::pair<int, int> screenSize();
+// The whole file, or "" when it cannot be read.
+std::string readFile(const std::filesystem::path& p);
 
 class PieceProcess {
  public:
