@@ -159,8 +159,14 @@ TEST(SliderField, ALongValueStaysInsideTheRowAndLeavesNothingBehind) {
   piece.key(digits);
   // The cursor reaches the last cell once the text fills the field.
   waitForShot(piece, [](const Shot& shot) { return inkIn(shot, 198, 99, 206, 103) > 0; });
-  // The field stops changing once every key has arrived.
-  const Shot typed = waitForStill(piece);
+  // The field stops changing once every key has arrived. The window draws into the front buffer,
+  // so a screenshot can catch a frame half drawn: what a fault leaves outside the row stays there,
+  // so wait (bounded) for a shot without it rather than trust the first.
+  waitForStill(piece);
+  const Shot typed = waitForShot(piece, [&](const Shot& shot) {
+    return changedOutside(before, shot, 10, 85, 210, 103) == 0 &&
+           changedOutside(opened, shot, 10, 0, 206, h) == 0;
+  });
 
   EXPECT_EQ(changedOutside(before, typed, 10, 85, 210, 103), 0);
   // Inside the row the text ends at its right inset (x 206): the last 4 columns are as before.
@@ -172,7 +178,9 @@ TEST(SliderField, ALongValueStaysInsideTheRowAndLeavesNothingBehind) {
   EXPECT_GT(inkIn(typed, 198, 99, 206, 103), 0);
 
   piece.key("Return");
-  const Shot closed = waitForShot(piece, [&](const Shot& shot) { return !fieldShown(shot); });
+  const Shot closed = waitForShot(piece, [&](const Shot& shot) {
+    return !fieldShown(shot) && changedOutside(before, shot, 10, 85, 210, 103) == 0;
+  });
   EXPECT_FALSE(fieldShown(closed));
   EXPECT_EQ(changedOutside(before, closed, 10, 85, 210, 103), 0);
   piece.key("Escape");
