@@ -86,14 +86,16 @@ Shot waitForShot(PieceProcess& piece, Pred pred) {
   return shot;
 }
 
-// Screenshots until two in a row, a moment apart, are the same (generously bounded, so a slow or
-// loaded machine only makes it wait longer) and returns the last one.
+// Screenshots until the screen has stayed the same for two seconds (generously bounded, so a slow
+// or loaded machine only makes it wait longer) and returns the last one. Two seconds, because a
+// loaded machine can hold back a frame for a few hundred milliseconds while things still move.
 Shot waitForStill(PieceProcess& piece) {
   Shot last = piece.screenshot();
-  for (int i = 0; i < 200; ++i) {
-    std::this_thread::sleep_for(300ms);
+  int same = 0;
+  for (int i = 0; i < 200 && same < 4; ++i) {
+    std::this_thread::sleep_for(500ms);
     Shot shot = piece.screenshot();
-    if (shot.rgb == last.rgb) return shot;
+    same = shot.rgb == last.rgb ? same + 1 : 0;
     last = std::move(shot);
   }
   return last;
@@ -152,7 +154,8 @@ TEST(SliderField, ALongValueStaysInsideTheRowAndLeavesNothingBehind) {
 
   // Forty digits into "threshold", whose row is x 10 to 210, y 85 to 103.
   piece.click(kRowX, kThresholdY, 3);
-  const Shot opened = waitForShot(piece, fieldShown);
+  waitForShot(piece, fieldShown);
+  const Shot opened = waitForStill(piece);
   ASSERT_TRUE(fieldShown(opened));
   std::string digits;
   for (int i = 0; i < 40; ++i) digits += std::to_string((i + 1) % 10) + " ";
