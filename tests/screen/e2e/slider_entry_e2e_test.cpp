@@ -3,6 +3,7 @@
 // a long value stays inside the slider's row, and ESC ends the piece even while a field is open.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -64,6 +65,22 @@ long changedOutside(const Shot& a, const Shot& b, int x0, int y0, int x1, int y1
       if (a.r(x, y) != b.r(x, y) || a.g(x, y) != b.g(x, y) || a.b(x, y) != b.b(x, y)) ++changed;
     }
   return changed;
+}
+
+// Where the shots differ outside the rectangle, for a failure message: the box around those pixels.
+std::string whereChanged(const Shot& a, const Shot& b, int x0, int y0, int x1, int y1) {
+  int left = a.width, top = a.height, right = -1, bottom = -1;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      if (x >= x0 && x < x1 && y >= y0 && y < y1) continue;
+      if (a.r(x, y) != b.r(x, y) || a.g(x, y) != b.g(x, y) || a.b(x, y) != b.b(x, y)) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+    }
+  if (right < 0) return "nowhere";
+  return "within x " + std::to_string(left) + ".." + std::to_string(right) + ", y " + std::to_string(top) +
+         ".." + std::to_string(bottom);
 }
 
 // Bright (text) pixels in [x0, x1) x [y0, y1).
@@ -144,7 +161,10 @@ TEST(SliderField, ALongValueStaysInsideTheRowAndLeavesNothingBehind) {
   ASSERT_TRUE(piece.waitForFullScreenWindow(w, h, 30s)) << piece.stderrText();
   std::this_thread::sleep_for(500ms);
   piece.click(172, 19);
-  // Once the file is loaded nothing moves or fades.
+  // The panel handles clicks in order, so once the save the next click asks for has written the
+  // loaded values, the load is done; from then on nothing moves or fades.
+  const std::string loaded = save(piece);
+  ASSERT_EQ(stored(loaded, "speed"), "0") << loaded;
   const Shot before = waitForStill(piece);
   // (11, 87) is inside the row, left of any text: the fill colour at 170 and at 255, the field's
   // colour while it is open.
@@ -171,9 +191,10 @@ TEST(SliderField, ALongValueStaysInsideTheRowAndLeavesNothingBehind) {
            changedOutside(opened, shot, 10, 0, 206, h) == 0;
   });
 
-  EXPECT_EQ(changedOutside(before, typed, 10, 85, 210, 103), 0);
+  EXPECT_EQ(changedOutside(before, typed, 10, 85, 210, 103), 0)
+      << whereChanged(before, typed, 10, 85, 210, 103);
   // Inside the row the text ends at its right inset (x 206): the last 4 columns are as before.
-  EXPECT_EQ(changedOutside(opened, typed, 10, 0, 206, h), 0);
+  EXPECT_EQ(changedOutside(opened, typed, 10, 0, 206, h), 0) << whereChanged(opened, typed, 10, 0, 206, h);
   // The end of the text shows: the last digit typed ("0", ink above the baseline at y 99) and
   // then the cursor ("_", ink only from the baseline on) in the last cell.
   EXPECT_GT(inkIn(typed, 190, 88, 198, 99), 0);
@@ -185,7 +206,8 @@ TEST(SliderField, ALongValueStaysInsideTheRowAndLeavesNothingBehind) {
     return !fieldShown(shot) && changedOutside(before, shot, 10, 85, 210, 103) == 0;
   });
   EXPECT_FALSE(fieldShown(closed));
-  EXPECT_EQ(changedOutside(before, closed, 10, 85, 210, 103), 0);
+  EXPECT_EQ(changedOutside(before, closed, 10, 85, 210, 103), 0)
+      << whereChanged(before, closed, 10, 85, 210, 103);
   piece.key("Escape");
   EXPECT_EQ(piece.waitExit(10s), 0) << piece.stderrText();
 }
