@@ -56,6 +56,13 @@ std::string save(PieceProcess& piece) {
   return readFile(file);
 }
 
+// The panel takes clicks only once it has been drawn, which a slow start can put off: click its
+// save icon until a file appears (bounded).
+void waitForPanel(PieceProcess& piece) {
+  for (int i = 0; i < 10 && save(piece).empty(); ++i) {
+  }
+}
+
 // Pixels that differ between the shots outside the rectangle [x0, x1) x [y0, y1).
 long changedOutside(const Shot& a, const Shot& b, int x0, int y0, int x1, int y1) {
   long changed = 0;
@@ -124,7 +131,7 @@ TEST(SliderField, TypedValuesReplaceTheShownValueAndReturnAppliesThemInRange) {
   auto [w, h] = screenSize();
   PieceProcess piece;
   ASSERT_TRUE(piece.waitForFullScreenWindow(w, h, 30s)) << piece.stderrText();
-  std::this_thread::sleep_for(500ms);
+  waitForPanel(piece);
 
   // The field opens on the value with all of it selected: what is typed takes its place, and
   // Backspace empties it.
@@ -154,12 +161,12 @@ TEST(SliderField, TypedValuesReplaceTheShownValueAndReturnAppliesThemInRange) {
 TEST(SliderField, ALongValueStaysInsideTheRowAndLeavesNothingBehind) {
   auto [w, h] = screenSize();
   PieceProcess piece;
+  ASSERT_TRUE(piece.waitForFullScreenWindow(w, h, 30s)) << piece.stderrText();
+  waitForPanel(piece);
   // Still particles and no fading: whatever lands outside the row would stay on screen.
   std::ofstream(piece.dataDir() / "settings.xml", std::ios::binary)
       << "<?xml version=\"1.0\"?>\n<group>\n\t<speed>0</speed>\n\t<noise>0</noise>\n"
          "\t<trail>0</trail>\n\t<threshold>170</threshold>\n\t<capture_bg>0</capture_bg>\n</group>\n";
-  ASSERT_TRUE(piece.waitForFullScreenWindow(w, h, 30s)) << piece.stderrText();
-  std::this_thread::sleep_for(500ms);
   piece.click(172, 19);
   // The panel handles clicks in order, so once the save the next click asks for has written the
   // loaded values, the load is done; from then on nothing moves or fades.
@@ -216,7 +223,7 @@ TEST(SliderField, EscWithAFieldOpenEndsThePieceWithStatusZero) {
   auto [w, h] = screenSize();
   PieceProcess piece;
   ASSERT_TRUE(piece.waitForFullScreenWindow(w, h, 30s)) << piece.stderrText();
-  std::this_thread::sleep_for(500ms);
+  waitForPanel(piece);
   typeInto(piece, kThresholdY, "9");
   ASSERT_TRUE(piece.running());
   piece.key("Escape");
